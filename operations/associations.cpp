@@ -30,7 +30,7 @@ class TReassociationUndo final : public TUndoAction {
     std::uint32_t after;
   };
   explicit TReassociationUndo(std::vector<TChange> changes) : changes_(std::move(changes)) {}
-  TUndoKind Kind() const override { return TUndoKind::Reassociation; }
+  TUndoKind Kind() const override { return TUndoKind::Modified; }
   std::uint32_t Subject() const override { return kUndoSubjectOperation; }
   bool Undo(TUndoContext& context) override {
     TDatabase& db = context.db;

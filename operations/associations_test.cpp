@@ -227,8 +227,9 @@ TEST_F(ReassociationTest, TextsAndOneUndoStep) {
   EXPECT_EQ(Reopen().Op("Livret", "TOTAL B2").category, fuel_->id);
 
   TUndoSlot& slot = TUndoSlot::Of(*db_);
-  EXPECT_EQ(slot.Kind(), TUndoKind::Reassociation);
-  EXPECT_EQ(slot.MenuText(), "&Annuler réaffectation\tCtrl+Z");
+  // One step, shown as the modification of operations.
+  EXPECT_EQ(slot.Kind(), TUndoKind::Modified);
+  EXPECT_EQ(slot.MenuText(), "&Annuler modification opération\tCtrl+Z");
   TUndoContext context{*db_, second_, nullptr, {}};
   slot.Undo(context);
   EXPECT_FALSE(slot.CanUndo());
@@ -258,7 +259,7 @@ TEST_F(ReassociationTest, AFailurePartWayLeavesWhatChangedUndoable) {
   EXPECT_EQ(Given(), "A1,A2");
   TUndoSlot& slot = TUndoSlot::Of(*db_);
   ASSERT_TRUE(slot.CanUndo());
-  EXPECT_EQ(slot.Kind(), TUndoKind::Reassociation);
+  EXPECT_EQ(slot.Kind(), TUndoKind::Modified);
   TUndoContext context{*db_, first_, nullptr, {}};
   slot.Undo(context);
   EXPECT_EQ(Given(), "");

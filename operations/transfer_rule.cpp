@@ -120,8 +120,8 @@ bool TTransferRule::Choose(std::size_t row, TAccountRecord* target) {
     if (std::find(candidates.begin(), candidates.end(), target) == candidates.end()) return false;
   }
   TDatabase& db = list_.Book();
-  TUndoSlot::Of(db).Clear();
-  // Step 3 on the new-entry line: the row only records the choice.
+  // Step 3 on the new-entry line: the row only records the choice (the
+  // book changes, and the slot is emptied, when the line is validated).
   if (list_.IsNewEntry(row)) {
     TOperationRecord& draft = list_.NewEntry();
     if (target) {
@@ -145,6 +145,8 @@ bool TTransferRule::Choose(std::size_t row, TAccountRecord* target) {
         other && db.Port().Ask(std::string(kRemoveComplementQuestion), TButtons::YesNo,
                                TIcon::Question) == TButton::Yes;
     TAccountRecord* other_account = other ? &db.AccountOf(*other) : nullptr;
+    // Both answers change the book: only now is the undo step given up.
+    TUndoSlot::Of(db).Clear();
     {
       TWritePhase phase(db);
       MakeNormal(*op);
@@ -161,10 +163,12 @@ bool TTransferRule::Choose(std::size_t row, TAccountRecord* target) {
     }
   } else if (!IsTransferHalf(*op)) {
     // Steps 3 to 7: a new transfer.
+    TUndoSlot::Of(db).Clear();
     if (op->pointing == kDownloaded) op->pointing = kNotPointed;
     MakeOtherHalf(db, list_.DuplicateFinder(), *op, *target);
   } else {
     // Step 8: the transfer moves to another account.
+    TUndoSlot::Of(db).Clear();
     TOperationRecord* former = OtherHalfOf(db, *op);
     MakeOtherHalf(db, list_.DuplicateFinder(), *op, *target);
     if (former) {

@@ -152,10 +152,18 @@ TEST_F(TransferTest, ATransferEmptiesTheUndoSlotAndAsksThePointedWarning) {
   Show(current);
   TUndoSlot::Of(*db_).RecordOperationChange(*List().OperationAt(RowOf("pointed")),
                                             TUndoMode::Modification);
+  // Nothing changed: "Non" to the warning, "Aucun" on an operation that is
+  // no transfer, a choice on the new-entry line. The slot keeps its step.
   port_.Answer(TButton::No);
   EXPECT_FALSE(Rule().Choose(RowOf("pointed"), &savings));
   EXPECT_EQ(port_.LastMessage(),
             "Attention ! Cette opération est pointée.\nDésirez-vous vraiment la modifier ?");
+  EXPECT_TRUE(TUndoSlot::Of(*db_).CanUndo());
+  port_.Answer(TButton::Yes);
+  EXPECT_FALSE(Rule().Choose(RowOf("pointed"), nullptr));
+  EXPECT_TRUE(TUndoSlot::Of(*db_).CanUndo());
+  ASSERT_TRUE(Rule().Choose(List().RowCount() - 1, &savings));
+  EXPECT_TRUE(TUndoSlot::Of(*db_).CanUndo());
   port_.Answer(TButton::Yes);
   ASSERT_TRUE(Rule().Choose(RowOf("pointed"), &savings));
   EXPECT_FALSE(TUndoSlot::Of(*db_).CanUndo());

@@ -75,8 +75,6 @@ std::string TUndoSlot::MenuText() const {
       return "&Annuler modification " + subject + "\tCtrl+Z";
     case TUndoKind::Download:
       return "&Annuler téléchargement\tCtrl+Z";
-    case TUndoKind::Reassociation:
-      return "&Annuler réaffectation\tCtrl+Z";
   }
   return "Impossible d'&annuler\tCtrl+Z";
 }
@@ -145,6 +143,7 @@ void TUndoSlot::UndoDeletion(TUndoContext& context) {
   if (!account) {
     // Its account went since: there is nowhere to put it back.
     Clear();
+    if (context.notify) context.notify(kRefreshAfterChange);
     return;
   }
   auto copy = CloneOf(*saved_);
@@ -172,7 +171,9 @@ void TUndoSlot::UndoModification(TUndoContext& context) {
   TAccountRecord* account = context.active_account;
   TRecordNode* node = account ? account->Operations().FindById(saved_->id) : nullptr;
   if (!node) {
+    // Not in the active account: nothing changes, the slot is spent.
     Clear();
+    if (context.notify) context.notify(kRefreshAfterChange);
     return;
   }
   TOperationRecord& op = node->As<TOperationRecord>();
@@ -180,6 +181,7 @@ void TUndoSlot::UndoModification(TUndoContext& context) {
     // Its lines changed since (a split always empties the slot, so only a
     // change by some other way gets here): the saved fields no longer fit.
     Clear();
+    if (context.notify) context.notify(kRefreshAfterChange);
     return;
   }
   const std::uint16_t old_state = op.pointing;

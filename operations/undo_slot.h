@@ -26,16 +26,10 @@ namespace ledgora {
 
 class TPointingSession;
 
-// Reassociation: a whole re-association run (the categories it gave), one
-// step recorded through TUndoAction.
-enum class TUndoKind : int {
-  Nothing = 0,
-  Added = 1,
-  Deleted = 2,
-  Modified = 3,
-  Download = 4,
-  Reassociation = 5
-};
+// The five kinds of the slot. A whole re-association run (the categories it
+// gave) is one step recorded through TUndoAction under the kind Modified: it
+// modified operations, and the menu names it so.
+enum class TUndoKind : int { Nothing = 0, Added = 1, Deleted = 2, Modified = 3, Download = 4 };
 
 // Subject flags: what the slot holds a change of.
 inline constexpr std::uint32_t kUndoSubjectOperation = 1;  // "opération"
@@ -80,8 +74,7 @@ class TUndoSlot final : public TDatabaseCompanion {
   // The text of the undo command, at most 80 characters:
   // "Impossible d'&annuler\tCtrl+Z", "&Annuler ajout %s\tCtrl+Z",
   // "&Annuler suppression %s\tCtrl+Z", "&Annuler modification %s\tCtrl+Z"
-  // (with "opération" or "solde"), "&Annuler téléchargement\tCtrl+Z",
-  // "&Annuler réaffectation\tCtrl+Z".
+  // (with "opération" or "solde"), "&Annuler téléchargement\tCtrl+Z".
   std::string MenuText() const;
 
   // Empties the slot, then: Modification keeps a copy of op as it is now
@@ -104,7 +97,9 @@ class TUndoSlot final : public TDatabaseCompanion {
   //   modified operation: looked up by identifier among the operations of
   //     the active account only; when found its fields take the saved
   //     values (its split lines stay its own) and it is saved, its chain
-  //     taking the saved schedule; when not found nothing changes;
+  //     taking the saved schedule; when not found nothing changes (the
+  //     slot is emptied and the views are told all the same, so that the
+  //     menu and the list show the empty slot);
   //   an action: its own reversal.
   // The pointing window hears of a restored Ticked operation.
   void Undo(TUndoContext& context);

@@ -94,14 +94,24 @@ TEST_F(UndoTest, OnlyTheSecondOfTwoModificationsIsUndone) {
   EXPECT_FALSE(Commands().Undo());
 }
 
+struct TCountingSink : TRefreshSink {
+  void Refresh(unsigned b) override { bits |= b; }
+  unsigned bits = 0;
+};
+
 TEST_F(UndoTest, AModificationIsUndoneOnlyInTheActiveAccount) {
   TAccountRecord& other = AddAccount("Autre");
   AddOp(*account_, "01/01/2024", -1, "op");
   Show(*account_);
   EditAmount("op", "5");
   Show(other);
+  // The views hear of the spent slot as after any undo.
+  TCountingSink sink;
+  List().SetRefreshSink(&sink);
   ASSERT_TRUE(Commands().Undo());
+  List().SetRefreshSink(nullptr);
   EXPECT_FALSE(TUndoSlot::Of(*db_).CanUndo());
+  EXPECT_EQ(sink.bits, kRefreshAfterChange);
   EXPECT_DOUBLE_EQ(Reopen().Op("Courant", "op").amount, -5);
 }
 
