@@ -67,9 +67,9 @@ bool CLedgoraApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-CLedgoraApp::CLedgoraApp(TUserPort& port)
+CLedgoraApp::CLedgoraApp(TUserPort& port, TStorageFileSystem& files)
     : port_(port),
-      doc_(std::make_unique<TBookDocument>(port)),
+      doc_(std::make_unique<TBookDocument>(port, files)),
       instance_name_(CInstanceGuard::DefaultName()) {
   // Where the configuration lives: decided once, here.
   (void)platform::Configuration();

@@ -48,7 +48,9 @@ class CLedgoraApplication : public QApplication {
 
 class CLedgoraApp {
  public:
-  explicit CLedgoraApp(TUserPort& port);
+  // files: where the books are read and written (the tests put a faulty
+  // one there).
+  explicit CLedgoraApp(TUserPort& port, TStorageFileSystem& files = SystemFileSystem());
   ~CLedgoraApp();
 
   // The start-up sequence; false when the program must quit.

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "app/mode_panes.h"
 #include "app/pane.h"
 #include "app/list/association_dialogs.h"
+#include "app/list/storage_errors.h"
 #include "app/property_sheet.h"
 #include "eurolib/orveuro32.h"
 #include "foundation/cp1252.h"
@@ -151,11 +153,15 @@ CMainFrame::CMainFrame(TBookDocument& doc, TOperationsHooks& hooks, TUserPort& p
   wizard_timer_.setInterval(100);
   connect(&wizard_timer_, &QTimer::timeout, this, &CMainFrame::RunNewBookWizard);
   doc_.SetViews(this);
+  // Every storage failure raised under the window reaches the program's
+  // handling through here.
+  SetStorageFailureHandler([this](const TXOrvanet& x) { HandleStorageFailure(x); });
   PlaceFromProfile();
   SwitchMode(kModeNone, 0);
 }
 
 CMainFrame::~CMainFrame() {
+  SetStorageFailureHandler({});
   doc_.SetViews(nullptr);
   // The pre-download copy does not outlive the window.
   platform::RemoveFile(TDatabase::PreDownloadCopyPath());
@@ -421,9 +427,19 @@ void CMainFrame::RunGuarded(const std::function<void()>& body) {
   try {
     body();
   } catch (const TXOrvanet& x) {
-    if (!storage_failure_(x)) {
-      QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    }
+    // The same road as a failure under a pane: the handler runs from the
+    // event loop, once the dialogs are closed and this stack has unwound.
+    ReportStorageFailure(port_, x);
+  }
+  UpdateCommands();
+}
+
+void CMainFrame::HandleStorageFailure(const TXOrvanet& x) {
+  if (!storage_failure_(x)) {
+    // The program ends. The handler runs from the main loop (level 1);
+    // without a running loop there is nothing to leave.
+    quit_requested_ = true;
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
   }
   UpdateCommands();
 }
@@ -738,7 +754,11 @@ void CMainFrame::SelectAccount(TAccountRecord* account) {
   switch (mode_) {
     case kModeOperations:
       if (account != db->CurrentAccount()) {
-        if (main_pane_) main_pane_->CommitEditor();
+        if (main_pane_ && !main_pane_->CommitEditor()) {
+          // The edit was refused and stays open: the account stays too.
+          account_bar_->Select(db->CurrentAccount());
+          break;
+        }
         db->SetCurrentAccount(account);
         account_bar_->Select(account);
         if (main_pane_) main_pane_->AccountChosen(account);

@@ -51,10 +51,12 @@ class CMainFrame : public QMainWindow, public TBookViews, public TRefreshSink {
  public:
   // doc, hooks and port outlive the window. storage_failure answers a
   // storage exception raised by a command (the application's handling);
-  // false from it closes the window.
+  // false from it ends the program.
   CMainFrame(TBookDocument& doc, TOperationsHooks& hooks, TUserPort& port,
              std::function<bool(const TXOrvanet&)> storage_failure, QWidget* parent = nullptr);
   ~CMainFrame() override;
+  // Whether a storage failure's handling decided that the program ends.
+  bool QuitRequested() const { return quit_requested_; }
 
   // --- Modes -----------------------------------------------------------------
   int Mode() const { return mode_; }
@@ -136,6 +138,9 @@ class CMainFrame : public QMainWindow, public TBookViews, public TRefreshSink {
   bool FrameCommandEnabled(int id) const;
   void RunFrameCommand(int id);
   void RunGuarded(const std::function<void()>& body);
+  // The handler of every storage failure under the window (installed with
+  // SetStorageFailureHandler): the application's table of codes.
+  void HandleStorageFailure(const TXOrvanet& x);
   void GraphView();
   void PreviousScreen();
   void ToggleStatusBar();
@@ -152,6 +157,7 @@ class CMainFrame : public QMainWindow, public TBookViews, public TRefreshSink {
   TOperationsHooks& hooks_;
   TUserPort& port_;
   std::function<bool(const TXOrvanet&)> storage_failure_;
+  bool quit_requested_ = false;
 
   int mode_ = kModeNone;
   int previous_mode_ = kModeOperations;

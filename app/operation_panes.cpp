@@ -175,8 +175,8 @@ void CAccountListPane::RunCommand(int id) {
   }
 }
 
-void CAccountListPane::CommitEditor() {
-  if (TOperationRowEditor* editor = box_->Editor()) editor->Validate();
+bool CAccountListPane::CommitEditor() {
+  return box_->ValidateEdit();
 }
 
 void CAccountListPane::AccountChosen(TAccountRecord* account) {

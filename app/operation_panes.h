@@ -35,7 +35,7 @@ class CAccountListPane : public CPane {
   bool CommandChecked(int id) const override;
   void RunCommand(int id) override;
   QString CommandText(int id) const override;
-  void CommitEditor() override;
+  bool CommitEditor() override;
   void AccountChosen(TAccountRecord* account) override;
 
  private:

@@ -29,8 +29,9 @@ class CPane : public QWidget {
   // The text of a command when the pane changes it ("Annuler ..."); empty
   // keeps the table's.
   virtual QString CommandText(int /*id*/) const { return {}; }
-  // An open in-place editor commits its edit and closes.
-  virtual void CommitEditor() {}
+  // An open in-place editor commits its edit and closes. False when its
+  // rule refused and it stays open (or the edit failed).
+  virtual bool CommitEditor() { return true; }
   // The account chosen in the account bar or the "Comptes" popup.
   virtual void AccountChosen(TAccountRecord* /*account*/) {}
   // The display currency chosen in the "Devise" popup (its index).

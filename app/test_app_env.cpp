@@ -18,6 +18,7 @@ void TAppTest::SetUp() {
 }
 
 void TAppTest::TearDown() {
+  files_.Heal();
   app_.reset();
   platform::ResetConfiguration();
   std::error_code ignored;
@@ -37,7 +38,7 @@ std::string TAppTest::MakeFixtureBook(const std::string& name) {
 
 CLedgoraApp& TAppTest::Start(const std::string& book, const std::string& command_line) {
   platform::ProfileWriteText("Setup", "LDatabase", book);
-  app_ = std::make_unique<CLedgoraApp>(port_);
+  app_ = std::make_unique<CLedgoraApp>(port_, files_);
   instance_name_ = "ledgora-test-" + QUuid::createUuid().toString(QUuid::Id128);
   app_->SetInstanceName(instance_name_);
   EXPECT_TRUE(app_->InitInstance(command_line));

@@ -12,6 +12,7 @@
 #include "app/ledgora_app.h"
 #include "app/main_frame.h"
 #include "platform/scripted_user_port.h"
+#include "storage/faulty_file_system.h"
 
 namespace ledgora::app::testing {
 
@@ -56,6 +57,9 @@ class TAppTest : public ::testing::Test {
   std::string home_;
   QString instance_name_;
   TCatchingPort port_;
+  // The books of the program are read and written through it: it works as
+  // the real file system until a test makes it fail.
+  TFaultyFileSystem files_;
   std::unique_ptr<CLedgoraApp> app_;
 };
 

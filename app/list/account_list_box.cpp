@@ -243,7 +243,7 @@ void TAccountListBox::Modify() {
 
 bool TAccountListBox::ModifyRow(int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= list_->RowCount()) return false;
-  CloseEditor();
+  if (!CommitPendingEdit(&row)) return false;
   SelectRow(row);
   std::optional<TEditSession> session;
   if (!Guarded([&] {
@@ -303,36 +303,66 @@ void TAccountListBox::CancelEdit() {
   CloseEditor();
 }
 
+bool TAccountListBox::ValidateEdit() {
+  if (editor_) editor_->Validate();  // Applied or Gone closes it (Finished)
+  return !editor_ && !StorageFailurePending();
+}
+
+bool TAccountListBox::CommitPendingEdit(int* row) {
+  if (!editor_) return !StorageFailurePending();
+  const int chosen = row ? *row : CurrentRow();
+  const bool new_entry = chosen >= 0 && list_->IsNewEntry(static_cast<std::size_t>(chosen));
+  const TOperationRecord* op =
+      chosen >= 0 ? list_->OperationAt(static_cast<std::size_t>(chosen)) : nullptr;
+  const std::uint32_t id = op ? op->id : 0;
+  if (!ValidateEdit()) return false;
+  std::optional<std::size_t> now;
+  if (id != 0) {
+    now = list_->RowOf(id);
+  } else if (new_entry && list_->RowCount() > 0) {
+    now = list_->RowCount() - 1;
+  }
+  // The row left the list (the edit moved it out of the filter): there is
+  // nothing left for the command to act on.
+  if (!now) return false;
+  if (row) *row = static_cast<int>(*now);
+  SelectRow(static_cast<int>(*now));
+  return true;
+}
+
 // --- "&Opérations" ---------------------------------------------------------------------------
 
 void TAccountListBox::TogglePointing() {
+  if (!CommitPendingEdit()) return;
   if (!commands_.Available(TOperationCommand::Point, Row())) return;
   Guarded([this] { return commands_.TogglePointing(Row()); });
 }
 
 void TAccountListBox::MarkDownloaded() {
+  if (!CommitPendingEdit()) return;
   Guarded([this] { return commands_.MarkDownloaded(Row()); });
 }
 
 void TAccountListBox::Delete() {
-  CloseEditor();
+  if (!CommitPendingEdit()) return;
   if (!commands_.Available(TOperationCommand::Delete, Row())) return;
   Guarded([this] { return commands_.Delete(Row()); });
 }
 
 void TAccountListBox::Cut() {
-  CloseEditor();
+  if (!CommitPendingEdit()) return;
   if (!commands_.Available(TOperationCommand::Cut, Row())) return;
   Guarded([this] { return commands_.Cut(Row()); });
 }
 
 void TAccountListBox::Copy() {
+  if (!CommitPendingEdit()) return;
   if (!commands_.Available(TOperationCommand::Copy, Row())) return;
   Guarded([this] { return commands_.Copy(Row()); });
 }
 
 void TAccountListBox::Paste() {
-  CloseEditor();
+  if (!CommitPendingEdit()) return;
   if (!commands_.Available(TOperationCommand::Paste, Row())) return;
   TPasteResult result;
   if (!Guarded([&] {
@@ -345,13 +375,13 @@ void TAccountListBox::Paste() {
 }
 
 void TAccountListBox::Undo() {
-  CloseEditor();
+  if (!CommitPendingEdit()) return;
   if (!commands_.Available(TOperationCommand::Undo, Row())) return;
   Guarded([this] { return commands_.Undo(); });
 }
 
 void TAccountListBox::Transfer() {
-  CloseEditor();
+  if (!CommitPendingEdit()) return;
   const std::size_t row = Row();
   if (!transfer_rule_.Available(row)) return;
   TTransferDialog dialog(transfer_rule_, row, port_, this);
@@ -360,7 +390,7 @@ void TAccountListBox::Transfer() {
 }
 
 void TAccountListBox::Split() {
-  CloseEditor();
+  if (!CommitPendingEdit()) return;
   const std::size_t row = Row();
   if (!split_rule_.Available(row)) return;
   std::optional<TSplitDraft> draft;
@@ -376,15 +406,13 @@ void TAccountListBox::Split() {
 }
 
 bool TAccountListBox::DropCategory(int row, quint32 category) {
-  if (row < 0) return false;
-  CloseEditor();
+  if (row < 0 || !CommitPendingEdit(&row)) return false;
   SelectRow(row);
   return Guarded([&] { return commands_.DropCategory(static_cast<std::size_t>(row), category); });
 }
 
 bool TAccountListBox::DropProject(int row, quint32 project) {
-  if (row < 0) return false;
-  CloseEditor();
+  if (row < 0 || !CommitPendingEdit(&row)) return false;
   SelectRow(row);
   return Guarded([&] { return commands_.DropProject(static_cast<std::size_t>(row), project); });
 }
@@ -413,7 +441,9 @@ QMenu* TAccountListBox::BuildRowMenu(int row, QWidget* parent) {
   add(TOperationCommand::Split, &TAccountListBox::Split);
   if (transfer_rule_.Available(r)) {
     QMenu* transfers = BuildTransferMenu(transfer_rule_, r, menu, [this, r](TAccountRecord* to) {
-      Guarded([&] { return transfer_rule_.Choose(r, to); });
+      int chosen = static_cast<int>(r);
+      if (!CommitPendingEdit(&chosen)) return;
+      Guarded([&] { return transfer_rule_.Choose(static_cast<std::size_t>(chosen), to); });
     });
     transfers->setTitle(Q(OperationCommandText(TOperationCommand::Transfer)));
     menu->addMenu(transfers);
@@ -435,7 +465,7 @@ TAmountSearchDialog* TAccountListBox::AmountSearch() const {
 
 TSearchResult TAccountListBox::RunSearch(bool by_label, const std::string& text,
                                          const TSearchSettings& settings) {
-  CloseEditor();
+  if (!CommitPendingEdit()) return {};
   const TAccountRecord* before = list_->Account();
   TSearchResult result;
   Guarded([&] {
@@ -486,7 +516,7 @@ bool TAccountListBox::CanCreateAssociation() const {
 }
 
 void TAccountListBox::CreateAssociation() {
-  CloseEditor();
+  if (!CommitPendingEdit()) return;
   if (!CanCreateAssociation()) return;
   RunCreateAssociation(db_, *list_->OperationAt(Row()), port_, this);
   emit CommandStateChanged();
@@ -495,7 +525,7 @@ void TAccountListBox::CreateAssociation() {
 // --- The view menu ------------------------------------------------------------------------
 
 void TAccountListBox::GeneralFilter() {
-  CloseEditor();
+  if (!CommitPendingEdit()) return;
   TGeneralFilterDialog dialog(kListFilterKeys, list_->Settings().general.Texts(), port_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   list_->Settings().general = TGeneralFilter::Load(kListFilterKeys);
@@ -503,7 +533,7 @@ void TAccountListBox::GeneralFilter() {
 }
 
 void TAccountListBox::RunViewCommand(TViewCommand command) {
-  CloseEditor();
+  if (!CommitPendingEdit()) return;
   const bool projects_before = list_->Settings().project_column;
   const TViewCommandEffect effect = ApplyViewCommand(list_->Settings(), command);
   if (effect.clear_category_selection) {

@@ -31,8 +31,12 @@
 // each per list, owned by this window: reopening shows the existing one,
 // and they go with the list.
 //
-// Storage failures (TXOrvanet) of a command are shown through the user port
-// with their French text; the list is then refilled from the book as it is.
+// An edit left open in the editor is validated before every command that
+// changes the book or the rows (CommitPendingEdit): a refusal of its rule
+// keeps the editor open and the command does not run.
+//
+// Storage failures (TXOrvanet) of a command go to the program's handler
+// (app/list/storage_errors.h); the list is refilled from the book as it is.
 #pragma once
 
 #include <QPointer>
@@ -139,6 +143,16 @@ class TAccountListBox : public QWidget {
 
   // Closes the editor without applying it.
   void CancelEdit();
+  // Validates an open editor with its rule's questions, before a command
+  // that changes the book or the rows. True when no editor is left open
+  // and no storage failure waits: the command may run. False when the rule
+  // refused (the editor stays open with what was typed) or the edit failed.
+  // *row (when given) is a row chosen before: it follows its operation,
+  // which the edit may have moved; it is then the selected row.
+  bool CommitPendingEdit(int* row = nullptr);
+  // The same without a row: true when no editor is left open and no
+  // storage failure waits (the edit was applied, or there was none).
+  bool ValidateEdit();
 
  signals:
   void RefreshRequested(unsigned bits);

@@ -263,9 +263,12 @@ TOperationPreview::TOperationPreview(TDatabase& db, TOperationsHooks& hooks,
     : QTableView(parent) {
   try {
     std::tie(texts_, columns_) = PreviewRow(db, hooks, account, op);
-  } catch (const TXOrvanet&) {
-    // The split lines of the account could not be read: the operation's
-    // own texts, without the figures of the list.
+  } catch (const TXOrvanet& x) {
+    // The split lines of the account could not be read: the book is
+    // damaged, which the program's handler hears of (the question over
+    // this preview is closed first). Meanwhile the operation's own texts,
+    // without the figures of the list.
+    if (HasStorageFailureHandler()) ReportStorageFailure(db.Port(), x);
     texts_ = {};
     texts_.label_line = FullLabel(op);
     texts_.classification = ClassificationText(db, account, op, false);

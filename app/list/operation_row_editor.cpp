@@ -151,6 +151,32 @@ TEditOutcome TOperationRowEditor::Validate() {
   return outcome;
 }
 
+bool TOperationRowEditor::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Asked of the field with the focus, then of its parents up to here:
+    // accepting keeps the key from the window's shortcuts, and it arrives
+    // as a key press in the field (the fields pass Return, Enter and Escape
+    // on to keyPressEvent below).
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier || mods == Qt::ShiftModifier) {
+      switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+          key->accept();
+          return true;
+        default:
+          break;
+      }
+    }
+  }
+  return QFrame::event(event);
+}
+
 void TOperationRowEditor::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
@@ -162,6 +188,13 @@ void TOperationRowEditor::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       Validate();
+      return;
+    case Qt::Key_Space:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      // A field that had nothing to do with it: it must not reach the list
+      // under the editor, where it would point or delete the row.
+      event->accept();
       return;
     default:
       QFrame::keyPressEvent(event);

@@ -7,6 +7,11 @@
 // date and amount fields. Enter validates through TOperationEditor::Validate
 // (which checks the texts again, shows the message of a refused field and
 // keeps the editor open); Escape closes it without change.
+//
+// While it is open, Return, Enter, Escape, Space, Delete and Backspace
+// belong to it, whatever shortcut the main window gives them ("&Modifier",
+// "&Pointer", "&Supprimer"): Space ticks the pointed box or types a blank,
+// Delete and Backspace edit the text.
 #pragma once
 
 #include <QCheckBox>
@@ -51,6 +56,7 @@ class TOperationRowEditor : public QFrame {
   void Finished(bool applied);
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
