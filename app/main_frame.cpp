@@ -941,6 +941,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   bool closed = false;
   RunGuarded([&] { closed = doc_.Close(); });
+  if (!closed && doc_.CloseFailed()) {
+    // The user was told; the working copy keeps the changes for the next
+    // opening, and the program may end.
+    doc_.Abandon();
+    closed = true;
+  }
   if (closed) {
     event->accept();
   } else {

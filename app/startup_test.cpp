@@ -1,6 +1,7 @@
 // Start-up: the storage-exception table row by row, the second instance's
 // hand-over, the import entry for files that are not books, the wizard when
 // there is no book.
+#include <cerrno>
 #include <fstream>
 
 #include <QMenu>
@@ -94,6 +95,36 @@ TEST_F(StartupTest, ABookLeftOpenIsOfferedForRebuildingAndNoKeepsTheProgramWitho
             "Votre livre de comptes est abîmé.\nReconstruction automatique ?");
   EXPECT_FALSE(app_->Document().HasOpenBook());
   EXPECT_EQ(Frame().Mode(), kModeNone);
+}
+
+TEST_F(StartupTest, AWindowWhoseBookCannotBeSavedClosesAndKeepsTheWorkingCopy) {
+  const std::string book = MakeFixtureBook();
+  Start(book);
+  TDatabase& db = *app_->Document().Book();
+  auto account = std::make_unique<TAccountRecord>();
+  account->name = "Nouveau";
+  db.AddAccount(std::move(account));
+  const std::string saved = *platform::ReadFile(book);
+  files_.FailCopies(ENOSPC);
+  port_.Clear();
+  port_.Answer(TButton::Yes);  // keep the changes
+  EXPECT_TRUE(Frame().close());
+  files_.Heal();
+  ASSERT_EQ(port_.Messages().size(), 2u);
+  EXPECT_NE(port_.Messages()[1].find("le disque est plein"), std::string::npos);
+  EXPECT_EQ(port_.Log()[1].icon, TIcon::Stop);
+  EXPECT_FALSE(app_->Document().HasOpenBook());
+  EXPECT_EQ(*platform::ReadFile(book), saved);
+  // The next start takes the working copy up, with the change.
+  app_.reset();
+  port_.Clear();
+  Start(book);
+  ASSERT_TRUE(app_->Document().HasOpenBook());
+  bool found = false;
+  for (TAccountRecord& a : app_->Document().Book()->Accounts().Records<TAccountRecord>()) {
+    found = found || a.name == "Nouveau";
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(StartupTest, ASecondInstanceHandsOverItsCommandLine) {

@@ -49,7 +49,8 @@ TBookSession::TBookSession(const std::string& argument, TUserPort& port, bool op
   } else if (!EndsWithNoCase(argument, kBookExtension)) {
     path = BookPathOf(argument);
   }
-  book_path_ = platform::AbsolutePath(path);
+  // A link stands for the book it points to, as in the program.
+  book_path_ = platform::ResolveLink(platform::AbsolutePath(path));
   working_path_ = WorkingCopyOf(book_path_);
   working_existed_ = platform::FileExists(working_path_);
   if (!platform::FileExists(book_path_) && !working_existed_) {

@@ -41,14 +41,36 @@ std::string TemporaryNameBeside(const std::string& target) {
   return target + suffix;
 }
 
+// The mode a new file gets from this process: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 // Creates a temporary file beside target, lets fill() write into it, then
-// renames it over target.
+// renames it over target. The replacement keeps the mode of the file it
+// replaces and, where the process may, its group; a new file gets the
+// user's usual mode. The temporary file stays private until it is complete.
 template <class Fill>
-TFileResult ReplaceWith(const std::string& target, Fill fill) {
+TFileResult ReplaceWith(const std::string& given_target, Fill fill) {
+  const std::string target = ResolveLink(given_target);
   const std::string temp = TemporaryNameBeside(target);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return TFileResult{false, errno};
   int error = fill(fd);
+  if (error == 0) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+      // The group first: a change of group may clear the set-group bit.
+      if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Not a member of the group: the file keeps the process's group.
+      }
+      if (::fchmod(fd, st.st_mode & 07777) != 0) error = errno;
+    } else if (::fchmod(fd, NewFileMode()) != 0) {
+      error = errno;
+    }
+  }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
@@ -61,6 +83,14 @@ TFileResult ReplaceWith(const std::string& target, Fill fill) {
 }
 
 }  // namespace
+
+std::string ResolveLink(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : resolved.string();
+}
 
 bool FileExists(const std::string& path) {
   struct stat st {};

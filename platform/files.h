@@ -32,15 +32,23 @@ struct TFileResult {
 };
 
 // Replaces target with the given bytes: a temporary file in the same folder
-// (mode 0600), every write checked, flushed with fsync, renamed over the
-// target, the folder flushed. At no moment is the target missing or half
-// written; on failure the target is untouched and the temporary file removed.
+// (mode 0600 while it is written), every write checked, flushed with fsync,
+// renamed over the target, the folder flushed. At no moment is the target
+// missing or half written; on failure the target is untouched and the
+// temporary file removed. A target that is a symbolic link has the file it
+// points to replaced (the link stays); the replacement keeps the replaced
+// file's mode and, where the process may, its group; a new file gets the
+// process's usual mode (0666 less the umask).
 TFileResult ReplaceFileContents(const std::string& target, std::string_view bytes);
 
 // Copies source over target the same way. With overwrite false an existing
 // target is an error (EEXIST) and stays as it is.
 TFileResult CopyFileSafely(const std::string& source, const std::string& target,
                            bool overwrite = true);
+
+// The file a symbolic link at path points to, through every link of the
+// chain; path itself when it is no link (or a link to nowhere).
+std::string ResolveLink(const std::string& path);
 
 // Path helpers on "/"-separated paths.
 std::string DirName(const std::string& path);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/configuration.h"
@@ -182,6 +184,34 @@ TEST(Files, CopySafelyNeverHalfReplaces) {
   EXPECT_EQ(ReadFile(dir + "/b"), "new");
   // No temporary file is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Files, AReplacementKeepsTheLinkTheModeAndTheGroup) {
+  char pattern[] = "/tmp/ledgora-files-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string real = dir + "/shared.VX";
+  const std::string link = dir + "/mine.VX";
+  ASSERT_TRUE(ReplaceFileContents(real, "old"));
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  // Through the link: the linked file receives the bytes, the link stays a
+  // link, the mode of the family's file is kept.
+  ASSERT_TRUE(CopyFileSafely(dir + "/shared.VX", link));
+  ASSERT_TRUE(ReplaceFileContents(link, "new"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(real), "new");
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A new file gets the usual mode of the process.
+  const mode_t old_mask = ::umask(022);
+  ASSERT_TRUE(ReplaceFileContents(dir + "/new.VX", "x"));
+  ::umask(old_mask);
+  ASSERT_EQ(::stat((dir + "/new.VX").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3);
   std::filesystem::remove_all(dir);
 }
 

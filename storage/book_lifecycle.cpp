@@ -1,5 +1,8 @@
 #include "storage/book_lifecycle.h"
 
+#include <cerrno>
+#include <string>
+
 #include "foundation/cp1252.h"
 #include "foundation/nocase.h"
 #include "platform/configuration.h"
@@ -22,9 +25,30 @@ std::string Format(std::string_view pattern, std::string_view value) {
   return out;
 }
 
+// Why a book could not be written, as the user can act on it.
+std::string WriteFailureReason(int error) {
+  switch (error) {
+    case 0:
+      return "une modification n'a pas abouti";
+    case EROFS:
+      return "le disque est protégé en écriture";
+    case ENOSPC:
+    case EDQUOT:
+      return "le disque est plein";
+    case EACCES:
+    case EPERM:
+      return "le dossier n'est pas accessible en écriture";
+    case ENOENT:
+      return "le dossier n'existe plus";
+    default:
+      return "erreur système " + std::to_string(error);
+  }
+}
+
 // The book and working-copy paths of either file; false for another path.
 bool BookPaths(const std::string& path, std::string& book, std::string& working) {
-  const std::string absolute = platform::AbsolutePath(path);
+  // A link stands for the book it points to, as when the book is opened.
+  const std::string absolute = platform::ResolveLink(platform::AbsolutePath(path));
   if (EndsWithNoCase(absolute, kWorkingCopyExtension)) {
     working = absolute;
     book = absolute.substr(0, absolute.size() - kWorkingCopyExtension.size()) +
@@ -226,8 +250,15 @@ void TBookDocument::StartupOpen(const std::string& command_line) {
     // Step 5: the backup reminder.
     if (HasOpenBook() && BackupReminderDue(*db_)) RunBackupDialog(*db_);
   } catch (const TXOrvanet& e) {
+    if (e.Code() == kOrvFileUnavailable) {
+      // A book or working copy that cannot be read now (a folder not yet
+      // mounted, a file another program holds) is not forgotten: the user
+      // is told, and the next start tries it again.
+      Destroy();
+      port_.Show(e.Message(), TIcon::Stop);
+      return;
+    }
     CloseWithoutSaving();
-    if (e.Code() == kOrvFileUnavailable) return;
     throw;
   }
 }
@@ -269,6 +300,7 @@ bool TBookDocument::OpenRecent(int n) {
 }
 
 bool TBookDocument::Close() {
+  close_failed_ = false;
   if (!db_) return true;
   if (!db_->IsOpen() || db_->Closed()) {
     // A book whose opening failed: nothing of it is in memory to keep.
@@ -294,7 +326,20 @@ bool TBookDocument::Close() {
   if (keep) {
     // The marker goes only once the book is replaced: a book that could not
     // be is still this user's, with its working copy.
-    if (!db_->Close()) return false;
+    if (!db_->Close()) {
+      // Said, with the way out: the working copy holds every change and the
+      // next opening of the book takes it up.
+      close_failed_ = true;
+      std::string text =
+          Format("Le livre de comptes %s n'a pas pu être enregistré : ", book) +
+          WriteFailureReason(db_->CloseError()) + ".\n";
+      text += Format(
+          "Vos modifications restent dans le livre de comptes temporaire %s ; elles seront "
+          "reprises à la prochaine ouverture.",
+          db_->WorkingCopyPath());
+      port_.Show(text, TIcon::Stop);
+      return false;
+    }
     RemoveInUseMarker(book);
   } else {
     RemoveInUseMarker(book);
@@ -302,6 +347,10 @@ bool TBookDocument::Close() {
   }
   Destroy();
   return true;
+}
+
+void TBookDocument::Abandon() {
+  Destroy();
 }
 
 void TBookDocument::CloseWithoutSaving() {
@@ -348,6 +397,9 @@ bool TBookDocument::NewBook(const TNewBookAnswers& answers) {
     db_ = Construct(path);
     db_->Open(/*ask_password=*/true);
     SetDefaultBackupPath(*db_);
+    // The book as created is the saved one: the backup path is no change of
+    // the user's.
+    db_->Save();
   }
   // Step 8.
   AfterOpen();

@@ -138,8 +138,9 @@ class TBookDocument {
   // "Setup"/"LDatabase" (or "Setup"/"Database"); none: the views schedule the
   // wizard and the sequence ends. Then the command line goes to the import
   // entry, and with a book open whose backup reminder has run out the backup
-  // dialog is shown. A TXOrvanet closes the book (CloseWithoutSaving) and,
-  // but for 20900 which ends the sequence, is thrown on.
+  // dialog is shown. A TXOrvanet closes the book (CloseWithoutSaving) and is
+  // thrown on, but for 20900 (a file that cannot be read now), which ends
+  // the sequence with its message and leaves the start keys as they were.
   void StartupOpen(const std::string& command_line);
 
   // After every successful opening: "Setup"/"Database" and "LDatabase", the
@@ -168,8 +169,16 @@ class TBookDocument {
   // is deleted, the book stays as last saved; Annuler: false, nothing done.
   // The marker is removed, the views emptied and the book destroyed. True
   // also when no book was open. When the book cannot be replaced (Oui), it
-  // stays open and false is returned: nothing is lost.
+  // stays open, the user is told why (the file error) and that the working
+  // copy keeps the changes, and false is returned: nothing is lost.
   bool Close();
+  // Whether the last Close failed to replace the book (as opposed to being
+  // cancelled).
+  bool CloseFailed() const { return close_failed_; }
+  // After a failed Close, when the program ends all the same: the book is
+  // let go with its working copy, its in-use marker and the start keys, so
+  // that the next opening (the next start) takes the working copy up.
+  void Abandon();
   // The closing of the storage-exception handling and of the undo of a
   // download: the views emptied, the book destroyed without saving (its
   // working copy stays, with its marker), "Setup"/"Database" and
@@ -219,6 +228,7 @@ class TBookDocument {
   std::function<void(TDatabase&)> setup_;
   std::unique_ptr<TDatabase> db_;
   std::string last_path_;
+  bool close_failed_ = false;
 };
 
 }  // namespace ledgora

@@ -194,15 +194,71 @@ TEST_F(Lifecycle, ABookThatCannotBeReplacedStaysOpen) {
   files.FailCopies(EROFS);
   port_.Answer(TButton::Yes);
   EXPECT_FALSE(doc.Close());
+  EXPECT_TRUE(doc.CloseFailed());
   EXPECT_TRUE(doc.HasOpenBook());
   EXPECT_TRUE(HasInUseMarker(book));
   EXPECT_TRUE(platform::FileExists(PathOf("Livre.$VX")));
+  // The user hears why, and where the changes are.
+  EXPECT_EQ(port_.LastMessage(),
+            "Le livre de comptes " + book +
+                " n'a pas pu être enregistré : le disque est protégé en écriture.\nVos "
+                "modifications restent dans le livre de comptes temporaire " +
+                PathOf("Livre.$VX") + " ; elles seront reprises à la prochaine ouverture.");
+  files.FailCopies(ENOSPC);
+  port_.Answer(TButton::Yes);
+  EXPECT_FALSE(doc.Close());
+  EXPECT_NE(port_.LastMessage().find("le disque est plein"), std::string::npos);
   files.Heal();
   port_.Answer(TButton::Yes);
   EXPECT_TRUE(doc.Close());
+  EXPECT_FALSE(doc.CloseFailed());
+}
+
+TEST_F(Lifecycle, ABookLetGoAfterAFailedCloseIsTakenUpAtTheNextStart) {
+  const std::string book = MakeBook();
+  {
+    TFaultyFileSystem files;
+    TBookDocument doc(port_, files);
+    ASSERT_TRUE(doc.OpenBook(book));
+    doc.Book()->AddAccount(testing::Account("Livret", kDepositAccount));
+    files.FailCopies(ENOSPC);
+    port_.Answer(TButton::Yes);
+    ASSERT_FALSE(doc.Close());
+    doc.Abandon();
+    EXPECT_FALSE(doc.HasOpenBook());
+  }
+  EXPECT_TRUE(platform::FileExists(PathOf("Livre.$VX")));
+  EXPECT_EQ(platform::ProfileReadText("Setup", "Database", ""), book);
+  doc_.StartupOpen("");
+  ASSERT_TRUE(doc_.HasOpenBook());
+  EXPECT_EQ(doc_.Book()->BookPath(), book);
+  EXPECT_EQ(doc_.Book()->Accounts().Size(), 2u);
 }
 
 // --- Start-up, after-open, recent books ---------------------------------------------------
+
+TEST_F(Lifecycle, AWorkingCopyThatCannotBeOpenedAtStartUpIsSaidAndNotForgotten) {
+  const std::string book = MakeBook();
+  platform::ProfileWriteText("Setup", "Database", book);
+  platform::ProfileWriteText("Setup", "LDatabase", book);
+  WriteAll(PathOf("Livre.$VX"), ReadAll(book));
+  WriteInUseMarker(book);
+  TFaultyFileSystem files;
+  files.FailEveryOpen(EACCES);
+  TBookDocument doc(port_, files);
+  doc.StartupOpen("");
+  EXPECT_FALSE(doc.HasOpenBook());
+  ASSERT_FALSE(port_.Log().empty());
+  EXPECT_EQ(port_.LastMessage(), TXOrvanet(kOrvFileUnavailable, PathOf("Livre.$VX")).Message());
+  EXPECT_EQ(port_.Log().back().icon, TIcon::Stop);
+  EXPECT_EQ(platform::ProfileReadText("Setup", "Database", ""), book);
+  EXPECT_EQ(platform::ProfileReadText("Setup", "LDatabase", ""), book);
+  EXPECT_TRUE(platform::FileExists(PathOf("Livre.$VX")));
+  // Readable again: the next start takes it up.
+  files.Heal();
+  doc.StartupOpen("");
+  EXPECT_TRUE(doc.HasOpenBook());
+}
 
 TEST_F(Lifecycle, StartUpOpensTheCommandLineBookElseTheLastOne) {
   const std::string first = MakeBook("Premier.VX");
@@ -366,6 +422,17 @@ TEST_P(NewBookFromTemplate, HoldsTheCategoriesOfItsSet) {
   EXPECT_EQ(doc_.Book()->Categories().Size(), top);
   EXPECT_GT(subs, 2 * top);  // two levels deep
   EXPECT_TRUE(doc_.Book()->Accounts().Empty());
+  EXPECT_EQ(doc_.Book()->Settings().backup_path, PathOf("Ferme.SAV.VX"));
+  // Nothing was changed by the user: closing asks nothing, and the backup
+  // reminder keeps its count.
+  EXPECT_FALSE(doc_.Book()->ModifiedSinceSaved());
+  const auto countdown = doc_.Book()->Settings().backup_countdown;
+  port_.Clear();
+  ASSERT_TRUE(doc_.Close());
+  EXPECT_TRUE(port_.Log().empty());
+  RemoveInUseMarker(PathOf("Ferme.VX"));
+  ASSERT_TRUE(doc_.OpenBook(PathOf("Ferme.VX")));
+  EXPECT_EQ(doc_.Book()->Settings().backup_countdown, countdown);
   EXPECT_EQ(doc_.Book()->Settings().backup_path, PathOf("Ferme.SAV.VX"));
 }
 

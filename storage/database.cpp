@@ -448,16 +448,22 @@ bool TDatabase::Close() {
       if (Failed()) return false;
     }
   }
+  close_error_ = 0;
   if (DirtyFlag() != 0) {
     try {
       SetDirtyFlag(0);
-    } catch (const TXOrvanet&) {
+    } catch (const TXOrvanet& x) {
+      close_error_ = x.SystemError();
       return false;
     }
   }
   // The book is replaced by a renamed copy, never deleted first: at no moment
   // is it missing, and the working copy goes only once the book is in place.
-  if (!Files().Copy(WorkingCopyPath(), BookPath(), true)) return false;
+  if (const platform::TFileResult copied = Files().Copy(WorkingCopyPath(), BookPath(), true);
+      !copied) {
+    close_error_ = copied.error != 0 ? copied.error : EIO;
+    return false;
+  }
   Files().Remove(WorkingCopyPath());
   modified_ = false;
   closed_ = true;

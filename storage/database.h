@@ -106,6 +106,10 @@ class TDatabase : public TDatabaseFile {
   // The in-use marker is removed by the caller.
   bool Close();
   bool Closed() const { return closed_; }
+  // Why the last Close could not replace the book: the system error of the
+  // failing step (EROFS, ENOSPC, EACCES...), 0 when the book was refused
+  // for another reason (a change open, a failed change) or closed.
+  int CloseError() const { return close_error_; }
 
   // --- Header ----------------------------------------------------------------
 
@@ -316,6 +320,7 @@ class TDatabase : public TDatabaseFile {
   TDatabaseHooks* hooks_ = &default_hooks_;
   bool opened_ = false;
   bool closed_ = false;
+  int close_error_ = 0;
   bool modified_ = false;
   bool numbering_ = true;
   bool password_typed_ = false;

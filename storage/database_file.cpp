@@ -13,7 +13,10 @@ namespace ledgora {
 
 TDatabaseFile::TDatabaseFile(const std::string& path, TUserPort& port, TStorageFileSystem& files)
     : port_(port), files_(files) {
-  const std::string absolute = platform::AbsolutePath(path);
+  // A book reached through a symbolic link is the file the link points to:
+  // its working copy lies beside it and a save replaces it, not the link.
+  const std::string given = platform::AbsolutePath(path);
+  const std::string absolute = platform::ResolveLink(given);
   const auto stem = [&](std::string_view ending) {
     return absolute.substr(0, absolute.size() - ending.size());
   };
@@ -30,7 +33,8 @@ TDatabaseFile::TDatabaseFile(const std::string& path, TUserPort& port, TStorageF
   }
 
   // The construction steps, in their order.
-  if (book_given) EnterRecentBook(book_path_);
+  // The recent-books list keeps the name the user chose.
+  if (book_given) EnterRecentBook(given);
   WriteInUseMarker(book_path_);
   files_.RemoveReadOnly(book_path_);
   files_.RemoveReadOnly(working_path_);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -712,6 +715,30 @@ TEST_F(DatabaseTest, CloseThatCannotReplaceTheBookKeepsTheWorkingCopy) {
   ASSERT_TRUE(platform::FileExists(WorkingCopy()));
   db.reset();
   // The next opening finds the working copy with every change.
+  EXPECT_EQ(OpenBook()->Accounts().Size(), 1u);
+}
+
+TEST_F(DatabaseTest, ABookReachedThroughALinkIsSavedIntoTheLinkedFile) {
+  NewBook()->Close();
+  RemoveInUseMarker(Book());
+  ASSERT_EQ(::chmod(Book().c_str(), 0640), 0);
+  const std::string link = PathOf("Famille.VX");
+  ASSERT_EQ(::symlink(Book().c_str(), link.c_str()), 0);
+  {
+    TDatabase db(link, port_);
+    db.Open(false);
+    EXPECT_EQ(db.BookPath(), Book());
+    EXPECT_EQ(db.WorkingCopyPath(), WorkingCopy());
+    db.AddAccount(Account("Courant"));
+    ASSERT_TRUE(db.Close());
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat(Book().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(platform::FileExists(PathOf("Famille.$VX")));
+  RemoveInUseMarker(Book());
   EXPECT_EQ(OpenBook()->Accounts().Size(), 1u);
 }
 

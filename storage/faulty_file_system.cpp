@@ -35,6 +35,7 @@ void TFaultyFileSystem::Heal() {
   crash_at_.reset();
   fail_at_.reset();
   open_error_ = 0;
+  read_open_error_ = 0;
   copy_error_ = 0;
   crashed_ = false;
 }
@@ -53,6 +54,7 @@ void TFaultyFileSystem::BeforeChange(bool is_removal) {
 
 std::unique_ptr<TStorageFile> TFaultyFileSystem::Open(const std::string& path, TOpenMode mode) {
   if (crashed_) throw TFileError("open after crash", EIO);
+  if (read_open_error_ != 0) throw TFileError("injected open failure " + path, read_open_error_);
   if (mode != TOpenMode::Read && open_error_ != 0) {
     throw TFileError("injected open failure " + path, open_error_);
   }

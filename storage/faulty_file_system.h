@@ -44,6 +44,9 @@ class TFaultyFileSystem final : public TStorageFileSystem {
   }
   // Opening for writing (ReadWrite, Write, Create) fails with error; 0 stops.
   void FailOpenForWriting(int error) { open_error_ = error; }
+  // Every opening, reading ones too, fails with error (a file another
+  // program holds, a folder gone); 0 stops.
+  void FailEveryOpen(int error) { read_open_error_ = error; }
   // Copies fail with error; 0 stops.
   void FailCopies(int error) { copy_error_ = error; }
   // Back to normal, also after a crash.
@@ -67,6 +70,7 @@ class TFaultyFileSystem final : public TStorageFileSystem {
   std::optional<std::uint64_t> fail_at_;
   int fail_error_ = 0;
   int open_error_ = 0;
+  int read_open_error_ = 0;
   int copy_error_ = 0;
   bool crashed_ = false;
 };
