@@ -102,6 +102,48 @@ struct TTextRequest {
   std::optional<TFileChoice> browse;
 };
 
+// One operation (or one value) as the import question draws it: the cells
+// of a row of the operation list.
+struct TQuestionRow {
+  std::string date;            // "dd/mm/yyyy"
+  std::string label;           // the label line
+  std::string classification;  // the line under it (category, transfer, ...)
+  std::string debit;           // the amount as the list writes it, or empty
+  std::string credit;
+  enum class Mark { None, Downloaded, Pointed } mark = Mark::None;
+};
+
+// The question window of an integration: a title, up to two rows each under
+// its caption, a question and two buttons ("&Oui" / "&Non", "&Créer" /
+// "&Ecraser", "&Remplacer" / "&Conserver").
+struct TImportQuestion {
+  int kind = 0;
+  std::string title;
+  std::string first_caption;
+  std::optional<TQuestionRow> first;
+  std::string second_caption;
+  std::optional<TQuestionRow> second;
+  std::string question;
+  std::string first_button;
+  std::string second_button;
+};
+
+// The question as plain lines (the terminal, the message-box fallback).
+inline std::string QuestionRowText(const TQuestionRow& row) {
+  std::string text = row.date + "  " + row.label;
+  if (!row.debit.empty()) text += "  -" + row.debit;
+  if (!row.credit.empty()) text += "  +" + row.credit;
+  if (!row.classification.empty()) text += "\n    " + row.classification;
+  return text;
+}
+inline std::string ImportQuestionText(const TImportQuestion& q) {
+  std::string text = q.title;
+  if (q.first) text += "\n\n" + q.first_caption + "\n" + QuestionRowText(*q.first);
+  if (q.second) text += "\n\n" + q.second_caption + "\n" + QuestionRowText(*q.second);
+  if (!q.question.empty()) text += "\n\n" + q.question;
+  return text;
+}
+
 class TUserPort {
  public:
   virtual ~TUserPort() = default;
@@ -124,6 +166,17 @@ class TUserPort {
   // window (the validators accept everything while it is 20062, the control
   // that cancels a dialog); 0 when none or unknown.
   virtual int FocusedControlId() const { return 0; }
+
+  // The import question; true for its first button, false for its second.
+  // By default a two-button message with the question's texts.
+  virtual bool AskImport(const TImportQuestion& question) {
+    TMessage m;
+    m.text = ImportQuestionText(question);
+    m.icon = TIcon::Question;
+    m.buttons = TButtons::YesNo;
+    m.labels = {question.first_button, question.second_button};
+    return Message(m).button == TButton::Yes;
+  }
 
   // Conveniences over Message.
   TButton Show(std::string text, TIcon icon = TIcon::None, std::string caption = {},
