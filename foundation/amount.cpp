@@ -1,12 +1,13 @@
 #include "foundation/amount.h"
 
-#include <bit>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "foundation/cp1252.h"
+#include "foundation/fixed_text.h"
 
 namespace ledgora {
 namespace {
@@ -14,46 +15,6 @@ namespace {
 int ClampDecimals(int decimals) {
   if (decimals < 0) return 0;
   return decimals > kMaxAmountDecimals ? kMaxAmountDecimals : decimals;
-}
-
-// True when the exact value of v (finite, > 0) lies exactly halfway between
-// two multiples of 10^-n. Writing v = m / 2^u with m odd, v * 10^n has the
-// odd numerator m * 5^n over 2^(u - n): its fraction is one half exactly
-// when u = n + 1.
-bool IsHalfway(double v, int n) {
-  int exponent = 0;
-  const double fraction = std::frexp(v, &exponent);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  if (mantissa == 0) return false;
-  const long u = -(static_cast<long>(exponent) - 53 + std::countr_zero(mantissa));
-  return u == n + 1;
-}
-
-// |v| with n decimals and a point, rounded half away from zero on the exact
-// binary value. to_chars rounds exactly but sends exact ties to even, so a
-// tie is written with its one extra digit (exact) and rounded up by hand.
-std::string FixedAbs(double v, int n) {
-  v = std::fabs(v);
-  char buf[400];  // 309 integer digits, the point, kMaxAmountDecimals + 1
-  if (v != 0 && IsHalfway(v, n)) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n + 1);
-    std::string s(buf, r.ptr);
-    s.pop_back();              // the '5'
-    if (n == 0) s.pop_back();  // the point
-    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(s.size()) - 1;
-    for (; i >= 0; --i) {
-      if (s[i] == '.') continue;
-      if (s[i] != '9') {
-        ++s[i];
-        break;
-      }
-      s[i] = '0';
-    }
-    if (i < 0) s.insert(s.begin(), '1');
-    return s;
-  }
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
-  return std::string(buf, r.ptr);
 }
 
 // What the C library writes for the values that are not numbers.
@@ -83,7 +44,7 @@ void AppendGrouped(std::string& out, std::string_view digits, char thousands) {
 // The display form once the zero band is ruled out: fixed text of the
 // absolute value, grouped integer digits, separator, decimals, sign first.
 std::string DisplayForm(double amount, int decimals, char thousands, char decimal) {
-  const std::string fixed = FixedAbs(amount, decimals);
+  const std::string fixed = FixedAbsText(amount, decimals);
   const std::size_t point = fixed.find('.');
   const std::string_view digits = std::string_view(fixed).substr(0, point);
   std::string out;
@@ -243,7 +204,7 @@ const char* AmountText(double amount) {
     text = NonFiniteText(amount);
   } else {
     if (std::signbit(amount)) text.push_back('-');
-    text += FixedAbs(amount, 2);
+    text += FixedAbsText(amount, 2);
     ReplaceFirst(text, '.', ',');
   }
   return CopyOut(text, buffer);
@@ -257,7 +218,7 @@ const char* AmountTextDec(double amount, int decimals) {
     text = NonFiniteText(amount);
   } else {
     if (std::signbit(amount)) text.push_back('-');
-    text += FixedAbs(amount, decimals);
+    text += FixedAbsText(amount, decimals);
     ReplaceFirst(text, '.', ',');
   }
   return CopyOut(text, buffer);
