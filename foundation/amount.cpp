@@ -117,23 +117,6 @@ double ReadDecimal(std::string_view s) {
   return value;
 }
 
-// A whole number: leading white space, optional sign, digits.
-double ReadWhole(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsCSpace(s[i])) ++i;
-  std::string number;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') number.push_back('-');
-    ++i;
-  }
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') number.push_back(s[i++]);
-  double value = 0;
-  const auto r = std::from_chars(number.data(), number.data() + number.size(), value,
-                                 std::chars_format::fixed);
-  if (r.ec != std::errc()) return 0;
-  return value;
-}
-
 TAmountAutoSeparators& AutoSeparators() {
   static TAmountAutoSeparators separators;
   return separators;
@@ -263,40 +246,42 @@ double ParseAmountAuto(std::string_view text) {
   // (a trailing space makes the decimal comma look like a thousands one).
   text = TrimBlanks(text);
   TAmountAutoSeparators& seps = AutoSeparators();
-  // Phase 1: the separators the text shows. The two roles never hold the
-  // same character: the role a text gives to a character is taken from the
-  // other role, which gets the first one's previous character (otherwise
-  // "12.5" after the initial "." would read the point as a decimal point).
+  // Phase 1: the separators the text shows. The last one is the decimal
+  // separator when one or two digits follow it ("12.5", "1 234,56"); every
+  // other one separates thousands ("1,234", "1.234,56"). The two roles never
+  // hold the same character: the role a text gives to a character is taken
+  // from the other role, which gets the first one's previous character.
   const auto assign = [](char& role, char& other, char c) {
     if (c == role) return;
     if (c == other) other = role;
     role = c;
   };
+  const auto is_separator = [](char c) { return c == ' ' || c == ',' || c == '.'; };
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t point = text.find_last_of(" ,.");
+  if (point != std::string_view::npos) {
+    const std::string_view fraction = text.substr(point + 1);
+    if (fraction.empty() || fraction.size() > 2 ||
+        !std::all_of(fraction.begin(), fraction.end(), is_digit)) {
+      point = std::string_view::npos;
+    }
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != ' ' && c != ',' && c != '.') continue;
-    if (text.size() - i - 1 == 2) {
-      assign(seps.decimal, seps.thousands, c);
-    } else {
-      assign(seps.thousands, seps.decimal, c);
-    }
+    if (i != point && is_separator(text[i])) assign(seps.thousands, seps.decimal, text[i]);
   }
-  // Phase 2: integer and fraction parts.
-  std::string integer_part;
-  std::string fraction_part;
-  bool in_fraction = false;
-  for (const char c : text) {
-    if (!in_fraction && c == seps.decimal) {
-      in_fraction = true;
-      continue;
-    }
-    if (c == seps.thousands) continue;
-    (in_fraction ? fraction_part : integer_part).push_back(c);
+  if (point != std::string_view::npos) assign(seps.decimal, seps.thousands, text[point]);
+  // Phase 2: the integer part without its thousands separators, then the
+  // fraction with as many decimals as it has digits ("12,5" is 12.50).
+  std::string number;
+  for (std::size_t i = 0; i < text.size() && i != point; ++i) {
+    if (!is_separator(text[i])) number.push_back(text[i]);
   }
-  // Phase 3: the fraction counts in hundredths, against the sign.
-  const double whole = ReadDecimal(integer_part);
-  const double hundredths = ReadWhole(fraction_part) * 0.01;
-  return (!text.empty() && text.front() == '-') ? whole - hundredths : whole + hundredths;
+  if (point != std::string_view::npos) {
+    number.push_back('.');
+    number.append(text.substr(point + 1));
+  }
+  // Phase 3: read as one decimal number, so the sign covers the fraction.
+  return ReadDecimal(number);
 }
 
 void ParseAmountAuto(double& amount, const char* text) {
