@@ -48,6 +48,12 @@ class TChecker {
       }
       report_.scan_complete = true;
       scanned_until_ = reader_.Size();
+      if (scanner.TruncatedBytes() != 0) {
+        Damage(scanner.Position(),
+               "fin du fichier coupée : " + std::to_string(scanner.TruncatedBytes()) +
+                   " octet(s) d'un enregistrement incomplet (la "
+                   "reconstruction les écarte)");
+      }
     } catch (const TXOrvanet&) {
       const std::uint64_t at = scanner.Position();
       scanned_until_ = at;
@@ -58,6 +64,12 @@ class TChecker {
       Damage(at, std::string("enregistrement illisible (étiquette ") + tag + ", taille " +
                      std::to_string(frame[1] | frame[2] << 8) +
                      ") : la suite du fichier n'est pas parcourue dans l'ordre");
+    }
+    for (const TScannedRecord& bad : scanner.SizesRepaired()) {
+      Damage(bad.offset, "taille " + std::to_string(bad.size) + " au lieu de " +
+                             std::to_string(bad.length) + " pour un enregistrement de type « " +
+                             std::string(KindLabel(bad.type)) +
+                             " » (la reconstruction la corrige)");
     }
   }
 

@@ -4,10 +4,11 @@
 // What is looked at, in this order:
 //   1. the header: its size, the signature (other products, not "LEDGOR"),
 //      the dirty flag, the version;
-//   2. the records in file order (each frame leads to the next): a tag that
-//      is none of the nine kinds nor 'X', a size too small for its kind, a
-//      record cut by the end of the file; the walk stops at the first such
-//      frame, since the next one cannot be found;
+//   2. the records in file order (each frame leads to the next): a size
+//      field that is not the kind's (the walk goes on after the kind's
+//      size), a last record cut by the end of the file (its bytes counted);
+//      a tag that is none of the nine kinds nor 'X' stops the walk, since
+//      the next frame cannot be found;
 //   3. every chain from its head (accounts, their operations, the split
 //      lines and schedules of the operations, categories and sub-categories,
 //      associations, situation accounts and values, projects): an offset

@@ -117,7 +117,9 @@ std::vector<TCommandSpec> MakeCommands() {
        "reconstruit le livre (réparation, conversion d'un ancien format)",
        "Le livre est relu enregistrement par enregistrement, sans suivre ses chaînes.\n"
        "Un livre laissé par un arrêt brutal (sa copie de travail existe encore) se\n"
-       "reconstruit avec --force : c'est sa copie de travail qui est relue.\n",
+       "reconstruit avec --force : c'est sa copie de travail qui est relue.\n"
+       "Un dernier enregistrement coupé par la fin du fichier est écarté (ses octets\n"
+       "sont comptés) ; une taille d'enregistrement fausse est corrigée.\n",
        1,
        1,
        true,

@@ -615,6 +615,14 @@ int Rebuild(TContext& c) {
         << " enregistrements lus, " << r.records_written << " écrits, " << r.operations_dropped
         << " opération(s) sans compte écartée(s), " << r.released_skipped
         << " emplacement(s) libéré(s) laissé(s).\n";
+  if (r.bytes_dropped != 0) {
+    c.out << "Fin du fichier coupée : " << r.bytes_dropped
+          << " octet(s) d'un enregistrement incomplet écarté(s).\n";
+  }
+  for (const TScannedRecord& bad : r.sizes_repaired) {
+    c.out << "Taille corrigée à l'offset " << bad.offset << " : " << bad.size << " au lieu de "
+          << bad.length << " (" << KindLabel(bad.type) << ").\n";
+  }
   session.Finish(c.save);
   return kExitOk;
 }

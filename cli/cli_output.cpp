@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "foundation/fixed_text.h"
+
 namespace ledgora::cli {
 
 std::size_t Utf8Length(std::string_view text) {
@@ -97,9 +99,9 @@ TJsonObject& TJsonObject::Bool(std::string_view key, bool value) {
 
 TJsonObject& TJsonObject::Amount(std::string_view key, double value) {
   if (!std::isfinite(value)) return Null(key);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", value);
-  std::string text = buf;
+  // Rounded as every writer of amounts rounds (0.125 gives 0.13); a value
+  // that rounds to zero has no sign.
+  std::string text = FixedText(value, 2);
   if (text == "-0.00") text = "0.00";
   members_.emplace_back(std::string(key), text);
   return *this;

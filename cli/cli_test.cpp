@@ -12,6 +12,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_output.h"
 #include "platform/configuration.h"
 #include "storage/book_profile.h"
 
@@ -341,6 +342,50 @@ TEST_F(CliTest, AMissingBookAndADamagedOneAreStorageFailures) {
   EXPECT_FALSE(std::filesystem::exists(Path("Petit.$VX")));
   EXPECT_FALSE(HasInUseMarker(book));
   EXPECT_EQ(Run({"check", book}).code, 0);
+}
+
+// What a crash or a bad write leaves: a wrong size field and an incomplete
+// last record. The check names both; the rebuild keeps every whole record
+// and says what it left out and what it corrected.
+TEST_F(CliTest, CheckAndRebuildReportACutTailAndAWrongSize) {
+  const std::string book = MakeSmallBook();
+  std::string bytes = Bytes(book);
+  const std::uint32_t account = U32(bytes, 444);
+  ASSERT_EQ(bytes[account], 'C');
+  ASSERT_EQ(bytes[account + 1], '\xCB');  // 203
+  bytes[account + 1] = '\xCC';
+  bytes += bytes.substr(account, 50);
+  PutU32(bytes, 0, 1);
+  WriteBytes(book, bytes);
+  const std::string offset = std::to_string(account);
+
+  TRun r = Run({"check", book});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.out.find("taille 204 au lieu de 203 pour un enregistrement de type « comptes »"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("fin du fichier coupée : 50 octet(s)"), std::string::npos) << r.out;
+
+  r = Run({"rebuild", book});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Fin du fichier coupée : 50 octet(s) d'un enregistrement incomplet "
+                       "écarté(s)."),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Taille corrigée à l'offset " + offset + " : 204 au lieu de 203 (comptes)."),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Run({"check", book}).code, 0);
+  r = Run({"accounts", book});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("Courant"), std::string::npos);
+}
+
+// Amounts in JSON are rounded as every writer of amounts rounds: an exact
+// binary tie away from zero.
+TEST(CliJson, AmountsRoundTiesAwayFromZero) {
+  EXPECT_EQ(TJsonObject().Amount("a", 0.125).Amount("b", -0.625).Amount("c", -0.001).Json(),
+            "{\"a\": 0.13, \"b\": -0.63, \"c\": 0.00}");
 }
 
 TEST_F(CliTest, ABookInUseElsewhereIsRefusedUnlessForcedAndConfirmed) {

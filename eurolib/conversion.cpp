@@ -5,6 +5,7 @@
 
 #include "eurolib/currency_table.h"
 #include "eurolib/decimal_number.h"
+#include "foundation/fixed_text.h"
 #include "foundation/kdate.h"
 
 namespace ledgora::eurolib {
@@ -34,12 +35,11 @@ int RoundInPlace(char* out, std::size_t size, std::size_t decimals) {
   return RoundAmountText(text, decimals, TRoundMode::HalfUp, out, size);
 }
 
+// The amount text of a double overload: "%1.<k>lf", so rounded half away
+// from zero on the exact binary value (0.625 gives "0.63"). A value that is
+// not a number gives a text that is not an amount, which converts as zero.
 std::string AmountTextOf(double amount, int decimals) {
-  std::string text(static_cast<std::size_t>(decimals) + 340, '\0');
-  const auto r = std::to_chars(text.data(), text.data() + text.size(), amount,
-                               std::chars_format::fixed, decimals);
-  text.resize(r.ec == std::errc() ? static_cast<std::size_t>(r.ptr - text.data()) : 0);
-  return text;
+  return FixedText(amount, decimals);
 }
 
 double DoubleOf(const char* text) {

@@ -105,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TDoubleCase{"NoInputDecimalsMeansTwo", 100.0, 0, "FRF", "DEM", 2, 0, 29.82},
                       TDoubleCase{"OneInputDecimal", 100.0, 1, "FRF", "DEM", 2, 0, 29.81},
                       TDoubleCase{"NegativeResultDecimals", 100.0, 3, "FRF", "EUR", -1, 0, 15.245},
-                      TDoubleCase{"AmountRoundedWhenWritten", 0.125, 2, "EUR", "EUR", 2, 0, 0.12},
+                      // The amount is written as "%1.2lf" writes it: an exact binary
+                      // tie goes away from zero ("0.13", "0.63"), never to even.
+                      TDoubleCase{"AmountRoundedWhenWritten", 0.125, 2, "EUR", "EUR", 2, 0, 0.13},
+                      TDoubleCase{"TieWrittenAwayFromZero", 0.625, 2, "FRF", "EUR", 2, 0, 0.10},
+                      TDoubleCase{"NegativeTie", -0.625, 2, "FRF", "EUR", 2, 0, -0.10},
+                      TDoubleCase{"TieWithOneDecimal", 0.25, 1, "EUR", "EUR", 2, 0, 0.3},
                       TDoubleCase{"UnknownCurrencyLeavesResult", 1.0, 2, "EUR", "XEU", 2, 2, 0.0},
                       TDoubleCase{"ResultTooLongForTheInternalBuffer", 1e60, 2, "EUR", "FRF", 2, 2,
                                   0.0}),
@@ -149,6 +154,10 @@ TEST(ConversionError, DoubleOverload) {
   ASSERT_EQ(euro_ConversionError(100.0, 2, "FRF", result, "EUR", 2, difference), 0);
   EXPECT_EQ(result, 15.24);
   EXPECT_EQ(difference, 0.03);
+  // 0.625 FRF is written "0.63": 0.10 EUR, which is 0.66 FRF back.
+  ASSERT_EQ(euro_ConversionError(0.625, 2, "FRF", result, "EUR", 2, difference), 0);
+  EXPECT_EQ(result, 0.10);
+  EXPECT_EQ(difference, -0.03);
   // The difference is read from a 21-byte text.
   EXPECT_EQ(euro_ConversionError(1e20, 2, "FRF", result, "EUR", 2, difference), 2);
 }

@@ -1,12 +1,13 @@
 #include "foundation/amount.h"
 
-#include <bit>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "foundation/cp1252.h"
+#include "foundation/fixed_text.h"
 
 namespace ledgora {
 namespace {
@@ -14,46 +15,6 @@ namespace {
 int ClampDecimals(int decimals) {
   if (decimals < 0) return 0;
   return decimals > kMaxAmountDecimals ? kMaxAmountDecimals : decimals;
-}
-
-// True when the exact value of v (finite, > 0) lies exactly halfway between
-// two multiples of 10^-n. Writing v = m / 2^u with m odd, v * 10^n has the
-// odd numerator m * 5^n over 2^(u - n): its fraction is one half exactly
-// when u = n + 1.
-bool IsHalfway(double v, int n) {
-  int exponent = 0;
-  const double fraction = std::frexp(v, &exponent);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  if (mantissa == 0) return false;
-  const long u = -(static_cast<long>(exponent) - 53 + std::countr_zero(mantissa));
-  return u == n + 1;
-}
-
-// |v| with n decimals and a point, rounded half away from zero on the exact
-// binary value. to_chars rounds exactly but sends exact ties to even, so a
-// tie is written with its one extra digit (exact) and rounded up by hand.
-std::string FixedAbs(double v, int n) {
-  v = std::fabs(v);
-  char buf[400];  // 309 integer digits, the point, kMaxAmountDecimals + 1
-  if (v != 0 && IsHalfway(v, n)) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n + 1);
-    std::string s(buf, r.ptr);
-    s.pop_back();              // the '5'
-    if (n == 0) s.pop_back();  // the point
-    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(s.size()) - 1;
-    for (; i >= 0; --i) {
-      if (s[i] == '.') continue;
-      if (s[i] != '9') {
-        ++s[i];
-        break;
-      }
-      s[i] = '0';
-    }
-    if (i < 0) s.insert(s.begin(), '1');
-    return s;
-  }
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
-  return std::string(buf, r.ptr);
 }
 
 // What the C library writes for the values that are not numbers.
@@ -83,7 +44,7 @@ void AppendGrouped(std::string& out, std::string_view digits, char thousands) {
 // The display form once the zero band is ruled out: fixed text of the
 // absolute value, grouped integer digits, separator, decimals, sign first.
 std::string DisplayForm(double amount, int decimals, char thousands, char decimal) {
-  const std::string fixed = FixedAbs(amount, decimals);
+  const std::string fixed = FixedAbsText(amount, decimals);
   const std::size_t point = fixed.find('.');
   const std::string_view digits = std::string_view(fixed).substr(0, point);
   std::string out;
@@ -152,23 +113,6 @@ double ReadDecimal(std::string_view s) {
   double value = 0;
   const auto r = std::from_chars(number.data(), number.data() + number.size(), value,
                                  std::chars_format::general);
-  if (r.ec != std::errc()) return 0;
-  return value;
-}
-
-// A whole number: leading white space, optional sign, digits.
-double ReadWhole(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsCSpace(s[i])) ++i;
-  std::string number;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') number.push_back('-');
-    ++i;
-  }
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') number.push_back(s[i++]);
-  double value = 0;
-  const auto r = std::from_chars(number.data(), number.data() + number.size(), value,
-                                 std::chars_format::fixed);
   if (r.ec != std::errc()) return 0;
   return value;
 }
@@ -243,7 +187,7 @@ const char* AmountText(double amount) {
     text = NonFiniteText(amount);
   } else {
     if (std::signbit(amount)) text.push_back('-');
-    text += FixedAbs(amount, 2);
+    text += FixedAbsText(amount, 2);
     ReplaceFirst(text, '.', ',');
   }
   return CopyOut(text, buffer);
@@ -257,7 +201,7 @@ const char* AmountTextDec(double amount, int decimals) {
     text = NonFiniteText(amount);
   } else {
     if (std::signbit(amount)) text.push_back('-');
-    text += FixedAbs(amount, decimals);
+    text += FixedAbsText(amount, decimals);
     ReplaceFirst(text, '.', ',');
   }
   return CopyOut(text, buffer);
@@ -302,40 +246,42 @@ double ParseAmountAuto(std::string_view text) {
   // (a trailing space makes the decimal comma look like a thousands one).
   text = TrimBlanks(text);
   TAmountAutoSeparators& seps = AutoSeparators();
-  // Phase 1: the separators the text shows. The two roles never hold the
-  // same character: the role a text gives to a character is taken from the
-  // other role, which gets the first one's previous character (otherwise
-  // "12.5" after the initial "." would read the point as a decimal point).
+  // Phase 1: the separators the text shows. The last one is the decimal
+  // separator when one or two digits follow it ("12.5", "1 234,56"); every
+  // other one separates thousands ("1,234", "1.234,56"). The two roles never
+  // hold the same character: the role a text gives to a character is taken
+  // from the other role, which gets the first one's previous character.
   const auto assign = [](char& role, char& other, char c) {
     if (c == role) return;
     if (c == other) other = role;
     role = c;
   };
+  const auto is_separator = [](char c) { return c == ' ' || c == ',' || c == '.'; };
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t point = text.find_last_of(" ,.");
+  if (point != std::string_view::npos) {
+    const std::string_view fraction = text.substr(point + 1);
+    if (fraction.empty() || fraction.size() > 2 ||
+        !std::all_of(fraction.begin(), fraction.end(), is_digit)) {
+      point = std::string_view::npos;
+    }
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != ' ' && c != ',' && c != '.') continue;
-    if (text.size() - i - 1 == 2) {
-      assign(seps.decimal, seps.thousands, c);
-    } else {
-      assign(seps.thousands, seps.decimal, c);
-    }
+    if (i != point && is_separator(text[i])) assign(seps.thousands, seps.decimal, text[i]);
   }
-  // Phase 2: integer and fraction parts.
-  std::string integer_part;
-  std::string fraction_part;
-  bool in_fraction = false;
-  for (const char c : text) {
-    if (!in_fraction && c == seps.decimal) {
-      in_fraction = true;
-      continue;
-    }
-    if (c == seps.thousands) continue;
-    (in_fraction ? fraction_part : integer_part).push_back(c);
+  if (point != std::string_view::npos) assign(seps.decimal, seps.thousands, text[point]);
+  // Phase 2: the integer part without its thousands separators, then the
+  // fraction with as many decimals as it has digits ("12,5" is 12.50).
+  std::string number;
+  for (std::size_t i = 0; i < text.size() && i != point; ++i) {
+    if (!is_separator(text[i])) number.push_back(text[i]);
   }
-  // Phase 3: the fraction counts in hundredths, against the sign.
-  const double whole = ReadDecimal(integer_part);
-  const double hundredths = ReadWhole(fraction_part) * 0.01;
-  return (!text.empty() && text.front() == '-') ? whole - hundredths : whole + hundredths;
+  if (point != std::string_view::npos) {
+    number.push_back('.');
+    number.append(text.substr(point + 1));
+  }
+  // Phase 3: read as one decimal number, so the sign covers the fraction.
+  return ReadDecimal(number);
 }
 
 void ParseAmountAuto(double& amount, const char* text) {

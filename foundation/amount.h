@@ -75,12 +75,15 @@ double ParseAmount(std::string_view text);
 void ParseAmountUS(double& amount, const char* text);
 double ParseAmountUS(std::string_view text);
 
-// Reads a text of an imported file whose separators it detects. Each space,
-// comma or point followed by exactly two characters becomes the decimal
-// separator, any other the thousands separator; both are remembered for the
-// following calls until a text changes them (initially "." and ","). The
-// fraction is always hundredths: "1.234,56" and "1,234.56" give 1234.56,
-// "-12,34" gives -12.34. Blanks around the text are ignored.
+// Reads a text of an imported file whose separators it detects. The last
+// space, comma or point of the text is the decimal separator when one or
+// two digits follow it, and the fraction counts as many decimals as it has
+// digits: "12.5" gives 12.50, "1 234,5" 1234.50, "-12,34" -12.34. Every
+// other separator is a thousands separator: "1.234,56" and "1,234.56" give
+// 1234.56, "1,234" gives 1234. The separators seen are remembered for the
+// following calls until a text changes them (initially "." and ","); the
+// two roles never hold the same character. Blanks around the text are
+// ignored ("12,50 " gives 12.50).
 void ParseAmountAuto(double& amount, const char* text);
 double ParseAmountAuto(std::string_view text);
 

@@ -212,14 +212,6 @@ TEST_F(ParseAuto, StartsWithPointAndComma) {
   EXPECT_DOUBLE_EQ(Read("1,234"), 1234);
 }
 
-TEST_F(ParseAuto, DetectsBothConventions) {
-  EXPECT_DOUBLE_EQ(Read("1.234,56"), 1234.56);
-  EXPECT_DOUBLE_EQ(Read("1,234.56"), 1234.56);
-  EXPECT_DOUBLE_EQ(Read("-12,34"), -12.34);
-  EXPECT_DOUBLE_EQ(Read("-0,50"), -0.5);
-  EXPECT_DOUBLE_EQ(Read("-,05"), -0.05);
-}
-
 TEST_F(ParseAuto, RemembersSeparatorsForTheNextTexts) {
   EXPECT_DOUBLE_EQ(Read("1 234,56"), 1234.56);
   EXPECT_EQ(AmountAutoSeparators().decimal, ',');
@@ -234,21 +226,59 @@ TEST_F(ParseAuto, RemembersSeparatorsForTheNextTexts) {
 TEST_F(ParseAuto, RolesNeverShareACharacter) {
   // "," turns thousands separator: the decimal role takes the old " ".
   EXPECT_DOUBLE_EQ(Read("1 234,56"), 1234.56);
-  EXPECT_DOUBLE_EQ(Read("7,5"), 75);
+  EXPECT_DOUBLE_EQ(Read("7,500"), 7500);
   EXPECT_EQ(AmountAutoSeparators().thousands, ',');
   EXPECT_EQ(AmountAutoSeparators().decimal, ' ');
   // And the other way round.
   EXPECT_DOUBLE_EQ(Read("1,234.56"), 1234.56);
-  EXPECT_DOUBLE_EQ(Read("8,50"), 8.5);
+  EXPECT_DOUBLE_EQ(Read("8,5"), 8.5);
   EXPECT_EQ(AmountAutoSeparators().decimal, ',');
   EXPECT_EQ(AmountAutoSeparators().thousands, '.');
 }
 
-TEST_F(ParseAuto, FractionIsAlwaysHundredths) {
-  EXPECT_DOUBLE_EQ(Read("12.5"), 125);  // one digit after: a thousands point
-  EXPECT_DOUBLE_EQ(Read("3,14159"), 314159);
-  EXPECT_DOUBLE_EQ(Read("12.50"), 12.5);
+// Each text read from the initial separators; the fraction counts as many
+// decimals as it has digits.
+struct AutoCase {
+  const char* name;
+  const char* text;
+  double amount;
+  char decimal;  // the separators remembered afterwards
+  char thousands;
+};
+
+class ParseAutoTexts : public ParseAuto, public ::testing::WithParamInterface<AutoCase> {};
+
+TEST_P(ParseAutoTexts, ReadsTheAmountAndRemembersItsSeparators) {
+  const AutoCase& c = GetParam();
+  EXPECT_EQ(Read(c.text), c.amount);
+  EXPECT_EQ(AmountAutoSeparators().decimal, c.decimal);
+  EXPECT_EQ(AmountAutoSeparators().thousands, c.thousands);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseAutoTexts,
+    ::testing::Values(AutoCase{"FrenchGrouped", "1.234,56", 1234.56, ',', '.'},
+                      AutoCase{"UsGrouped", "1,234.56", 1234.56, '.', ','},
+                      AutoCase{"SpaceGrouped", "1 234,56", 1234.56, ',', ' '},
+                      AutoCase{"NegativeComma", "-12,34", -12.34, ',', '.'},
+                      AutoCase{"NegativeBelowOne", "-0,50", -0.5, ',', '.'},
+                      AutoCase{"NegativeCentsOnly", "-,05", -0.05, ',', '.'},
+                      AutoCase{"OneDecimalPoint", "12.5", 12.5, '.', ','},
+                      AutoCase{"OneDecimalComma", "12,5", 12.5, ',', '.'},
+                      AutoCase{"OneDecimalGrouped", "1 234,5", 1234.5, ',', ' '},
+                      AutoCase{"OneDecimalNegative", "-7.5", -7.5, '.', ','},
+                      AutoCase{"TwoGroupingsOneDecimal", "1 234.567,8", 1234567.8, ',', '.'},
+                      AutoCase{"ThreeDigitsAreThousands", "1,234", 1234, '.', ','},
+                      AutoCase{"ThreeDigitsAfterAPoint", "1.234", 1234, ',', '.'},
+                      AutoCase{"LongFractionIsThousands", "3,14159", 314159, '.', ','},
+                      AutoCase{"TwoDecimals", "12.50", 12.5, '.', ','},
+                      AutoCase{"TrailingBlank", "12,50 ", 12.5, ',', '.'},
+                      AutoCase{"TrailingBlankOneDecimal", "12,5 ", 12.5, ',', '.'},
+                      AutoCase{"NoSeparator", "100", 100, '.', ','},
+                      AutoCase{"SeparatorAtTheEnd", "12,", 12, '.', ','},
+                      AutoCase{"LettersAfterTheSeparator", "12,5x", 125, '.', ','},
+                      AutoCase{"ExactCents", "0,07", 0.07, ',', '.'}),
+    [](const auto& info) { return Named(info.param.name); });
 
 TEST_F(ParseAuto, BlanksAroundTheTextAreIgnored) {
   // A trailing blank would make the decimal comma a thousands separator and

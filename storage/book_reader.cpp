@@ -40,11 +40,10 @@ std::unique_ptr<TRecord> ReadRecordAt(TBookReader& reader, std::uint64_t offset,
   frame.size = LoadU16(bytes + 1);
   frame.next = LoadU32(bytes + 3);
   frame.sub = frame_size == 11 ? LoadU32(bytes + 7) : 0;
-  // The size is not what the record is read with, but a size too small for
-  // the kind would make it overlap what follows.
-  if (frame.tag != TagOf(type) || frame.size < frame_size + payload) {
-    throw TXOrvanet(kOrvDamaged, file_name);
-  }
+  // The size field is not compared: the record is read with its kind's
+  // size in the version, and a wrong field does not make it unreadable (the
+  // next write of the record puts the right size back).
+  if (frame.tag != TagOf(type)) throw TXOrvanet(kOrvDamaged, file_name);
   TRecordBuffer buffer(payload);
   if (!reader.Read(offset + frame_size, buffer.Data(), payload)) {
     throw TXOrvanet(kOrvDamaged, file_name);

@@ -49,11 +49,11 @@ struct TRecordFrame {
 };
 
 // Reads the record of a kind standing at offset, in a version (0: current):
-// its frame must lie after a header of that version and inside the file,
-// carry the kind's tag and a size at least the kind's in that version; the
-// payload (the kind's size in that version, whatever the size field says) is
-// unscrambled with key and read. Throws TXOrvanet 20905 naming file_name
-// when a check fails.
+// its frame must lie after a header of that version and inside the file and
+// carry the kind's tag; the size field is not compared. The payload (the
+// kind's size in that version, whatever the size field says) must lie
+// inside the file; it is unscrambled with key and read. Throws TXOrvanet
+// 20905 naming file_name when a check fails.
 std::unique_ptr<TRecord> ReadRecordAt(TBookReader& reader, std::uint64_t offset, TRecordType type,
                                       int version, const std::optional<TScrambleKey>& key,
                                       TRecordFrame& frame, std::string_view file_name);

@@ -115,12 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         TDamageRow{"ReleasedSlotInAChain",
                    [](std::string& b, const TLayout& l) { b[l.op_b1] = 'X'; }, true},
-        TDamageRow{"SizeTooSmallForItsKind",
-                   [](std::string& b, const TLayout& l) {
-                     b[l.op_a1 + 1] = 50;
-                     b[l.op_a1 + 2] = 0;
-                   },
-                   true},
         TDamageRow{
             "SubCategoryWithSubCategories",
             [](std::string& b, const TLayout& l) { PutU32At(b, l.sub_category + 7, l.category); },

@@ -203,6 +203,12 @@ class TRebuilder {
       Seen(record->Type(), record->id);
       Take(target, r, std::move(record));
     }
+    // A last record cut by the end of the source (an append stopped part
+    // way) ended the walk: every whole record before it was taken.
+    if (pass == 0) {
+      report_.bytes_dropped = scanner.TruncatedBytes();
+      report_.sizes_repaired = scanner.SizesRepaired();
+    }
   }
 
   // Whether the record belongs to the pass; categories are told apart by

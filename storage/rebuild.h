@@ -21,14 +21,20 @@
 //   20910                the password was asked and the user cancelled
 //   20906                anything else: the copy to "Source.$$$" failing, a
 //                        version below 2 or above 24, a tag that is none of
-//                        the nine kinds nor 'X', a record cut by the end of
-//                        the file, a write that fails
+//                        the nine kinds nor 'X', a write that fails
+//
+// What a crash or a bad write leaves in the source is not a failure: a last
+// record cut by the end of the file (an append stopped part way) is left
+// out, and a record whose size field is wrong is read with its kind's size;
+// both are in the report.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "storage/database.h"
+#include "storage/record_scanner.h"
 
 namespace ledgora {
 
@@ -56,6 +62,12 @@ struct TRebuildReport {
   std::size_t records_written = 0;     // records written to the new book
   std::size_t operations_dropped = 0;  // operations of an account not in the book
   std::size_t released_skipped = 0;    // released slots ('X') left behind
+  // The bytes of an incomplete last record, cut by the end of the source and
+  // left out (0: the source ends on a whole record).
+  std::uint64_t bytes_dropped = 0;
+  // The live records of the source whose size field was not their kind's
+  // size: each was read, and is written, with its kind's size.
+  std::vector<TScannedRecord> sizes_repaired;
 };
 
 // Rebuilds the working copy of db (constructed on the book, not open:

@@ -25,6 +25,16 @@ using testing::ReadAll;
 using testing::TStorageTest;
 using testing::WriteAll;
 
+// The offsets of the records of a sound book file that carry tag, found by
+// walking the frames.
+std::vector<std::size_t> StartsOf(const std::string& bytes, char tag) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = kHeaderSize; at + 3 <= bytes.size(); at += testing::U16At(bytes, at + 1)) {
+    if (bytes[at] == tag) starts.push_back(at);
+  }
+  return starts;
+}
+
 class Rebuild : public TStorageTest {
  protected:
   // A filled book, left open (its working copy in place); returns its
@@ -240,9 +250,96 @@ INSTANTIATE_TEST_SUITE_P(
         TBadSource{"VersionTooNew", [](std::string& b) { b[13] = 25; }, kOrvRebuildFailed},
         TBadSource{"UnknownTag", [](std::string& b) { b[kHeaderSize + 203] = 'Q'; },
                    kOrvRebuildFailed},
-        TBadSource{"TruncatedRecord", [](std::string& b) { b.resize(b.size() - 20); },
+        // A released slot has no kind to step over: a size that is no kind's
+        // and runs past the end is damage, not a record cut by the end
+        // (taking it for one would drop every record after it).
+        TBadSource{"ReleasedSlotRunningPastTheEnd",
+                   [](std::string& b) {
+                     const std::size_t slot = StartsOf(b, 'X').at(0);
+                     b[slot + 1] = '\xF0';
+                     b[slot + 2] = '\x7F';
+                   },
                    kOrvRebuildFailed}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A crash while a record was being appended leaves its first bytes at the
+// end of the file: every whole record comes back, the incomplete one is
+// left out and its bytes are counted.
+TEST_F(Rebuild, ARecordCutByTheEndOfTheFileIsLeftOut) {
+  const std::string before = MakeFilledBook();
+  std::string sound = ReadAll(Working());
+  PutU32At(sound, 0, 1);  // left inside the change
+  const std::size_t op = StartsOf(sound, 'O').at(2);
+  const std::size_t op_size = RecordSize(TRecordType::Operation);
+  for (const std::size_t written : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                    std::size_t{120}, op_size - 1}) {
+    WriteAll(Working(), sound + sound.substr(op, written));
+    auto db = RebuildAndOpen({.ask_password = false, .new_password = {}});
+    EXPECT_EQ(DescribeBook(*db), before) << written;
+    EXPECT_EQ(last_report_.bytes_dropped, written);
+    EXPECT_EQ(last_report_.records_written, last_report_.records_read);
+  }
+  // A book cut inside its last record: that record alone is lost.
+  const std::vector<std::size_t> all = [&] {
+    std::vector<std::size_t> starts;
+    for (const char tag : std::string("CGOSFAPVJX")) {
+      for (const std::size_t at : StartsOf(sound, tag)) starts.push_back(at);
+    }
+    std::sort(starts.begin(), starts.end());
+    return starts;
+  }();
+  const std::size_t last = all.back();
+  WriteAll(Working(), sound.substr(0, sound.size() - 20));
+  RebuildAndOpen({.ask_password = false, .new_password = {}});
+  EXPECT_EQ(last_report_.bytes_dropped, sound.size() - 20 - last);
+  EXPECT_EQ(last_report_.records_read + last_report_.released_skipped + 1, all.size());
+}
+
+// A live record's size field that is not its kind's: the book opens (the
+// chains do not read the field, and the next write of the record puts the
+// size back), and the rebuild walks on after the kind's size.
+struct TBadSize {
+  const char* name;
+  std::uint16_t size;
+};
+class RebuildBadSize : public Rebuild, public ::testing::WithParamInterface<TBadSize> {};
+
+TEST_P(RebuildBadSize, OpensAndRebuildsWithEveryRecord) {
+  const std::string before = MakeFilledBook();
+  std::string bytes = ReadAll(Working());
+  const std::size_t op = StartsOf(bytes, 'O').at(2);
+  ASSERT_LT(op + RecordSize(TRecordType::Operation), bytes.size());  // records follow it
+  bytes[op + 1] = static_cast<char>(GetParam().size & 0xFF);
+  bytes[op + 2] = static_cast<char>(GetParam().size >> 8);
+  WriteAll(Working(), bytes);
+  {
+    auto db = OpenBook();
+    EXPECT_EQ(DescribeBook(*db), before);
+    for (TAccountRecord& account : db->Accounts().Records<TAccountRecord>()) {
+      for (TOperationRecord& o : account.Operations().Records<TOperationRecord>()) {
+        if (o.Node()->Offset() == op) db->ModifyOperation(o);
+      }
+    }
+    EXPECT_EQ(testing::U16At(ReadAll(Working()), op + 1), RecordSize(TRecordType::Operation));
+  }
+  WriteAll(Working(), bytes);
+  PutU32At(bytes, 0, 1);  // and left dirty, as the rebuild usually finds it
+  WriteAll(Working(), bytes);
+  auto db = RebuildAndOpen();
+  EXPECT_EQ(DescribeBook(*db), before);
+  EXPECT_EQ(last_report_.bytes_dropped, 0u);
+  ASSERT_EQ(last_report_.sizes_repaired.size(), 1u);
+  EXPECT_EQ(last_report_.sizes_repaired[0].offset, op);
+  EXPECT_EQ(last_report_.sizes_repaired[0].size, GetParam().size);
+  EXPECT_EQ(last_report_.sizes_repaired[0].length, RecordSize(TRecordType::Operation));
+  EXPECT_EQ(last_report_.records_written, last_report_.records_read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RebuildBadSize,
+                         ::testing::Values(TBadSize{"OneTooSmall", 200},
+                                           TBadSize{"OneTooLarge", 202}, TBadSize{"Zero", 0},
+                                           TBadSize{"Largest", 0xFFFF}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A rebuild that fails at any disk change leaves the working copy as it was.
 TEST_F(Rebuild, AFailureAtAnyWriteLeavesTheWorkingCopyByteIdentical) {
