@@ -24,12 +24,16 @@ CInstanceGuard::~CInstanceGuard() {
 }
 
 QString CInstanceGuard::DefaultName() {
+  return NameFor("LEDGOR");
+}
+
+QString CInstanceGuard::NameFor(const QString& window_class) {
   QString user = qEnvironmentVariable("USER");
   if (user.isEmpty()) {
     if (const passwd* pw = getpwuid(getuid())) user = QString::fromLocal8Bit(pw->pw_name);
   }
   if (user.isEmpty()) user = QString::number(getuid());
-  return "LEDGOR-" + user;
+  return window_class + "-" + user;
 }
 
 bool CInstanceGuard::HandOver(const std::string& command_line, int timeout_ms) {

@@ -22,6 +22,10 @@ class CInstanceGuard : public QObject {
 
   // "LEDGOR-" followed by the user's name.
   static QString DefaultName();
+  // The socket name of a program of this user: its window class, "-" and
+  // the user's name ("CONVERTIX-..." for the euro calculator, which answers
+  // a bring-forward hand-over by coming to the front).
+  static QString NameFor(const QString& window_class);
 
   // True when a running instance answered: it has the command line (when
   // not empty) and this instance must quit.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -18,6 +19,7 @@
 #include "app/account_bar.h"
 #include "app/book_dialogs.h"
 #include "app/import_entry.h"
+#include "app/instance_guard.h"
 #include "app/mode_panes.h"
 #include "app/pane.h"
 #include "app/list/association_dialogs.h"
@@ -342,6 +344,7 @@ bool CMainFrame::FrameCommandEnabled(int id) const {
     case kCmdQuit:
     case kCmdStatusBar:
     case kCmdParityTable:
+    case kCmdEuroConverter:
       return true;
     case kCmdRecent1:
     case kCmdRecent2:
@@ -516,6 +519,9 @@ void CMainFrame::RunFrameCommand(int id) {
     case kCmdParityTable:
       ShowParityTable();
       break;
+    case kCmdEuroConverter:
+      StartEuroConverter();
+      break;
     case kCmdListAccounts:
       ShowListSheet(TSheetPage::Accounts);
       break;
@@ -598,6 +604,16 @@ void CMainFrame::ToggleStatusBar() {
 void CMainFrame::ShowParityTable() {
   CParityTableDialog dialog(this);
   dialog.exec();
+}
+
+void CMainFrame::StartEuroConverter() {
+  const QString name =
+      euro_converter_name_.isEmpty() ? CInstanceGuard::NameFor("CONVERTIX") : euro_converter_name_;
+  CInstanceGuard running(name);
+  if (running.HandOver({}, 500)) return;
+  const std::string program =
+      platform::JoinPath(platform::Configuration().program_folder, "convertix");
+  QProcess::startDetached(QString::fromStdString(program), {});
 }
 
 void CMainFrame::ChangePassword() {

@@ -111,6 +111,9 @@ class CMainFrame : public QMainWindow, public TBookViews, public TRefreshSink {
   using TWizardRunner = std::function<std::optional<TNewBookAnswers>(QWidget* parent)>;
   void SetWizardRunner(TWizardRunner runner) { wizard_runner_ = std::move(runner); }
 
+  // The socket of the running euro calculator (the tests use their own).
+  void SetEuroConverterName(const QString& name) { euro_converter_name_ = name; }
+
   // Window placement from the profile; written back when a move or resize ends.
   void PlaceFromProfile();
   void SaveSizes();
@@ -145,6 +148,10 @@ class CMainFrame : public QMainWindow, public TBookViews, public TRefreshSink {
   void PreviousScreen();
   void ToggleStatusBar();
   void ShowParityTable();
+  // "Convertisse&ur euro": the running calculator comes to the front;
+  // otherwise "convertix" starts from the program folder. A failed start
+  // reports nothing.
+  void StartEuroConverter();
   // The list sheet of the "&Données" menu, opened on a page.
   void ShowListSheet(TSheetPage page);
   void ChangePassword();
@@ -178,6 +185,7 @@ class CMainFrame : public QMainWindow, public TBookViews, public TRefreshSink {
   std::string saved_command_line_;
   TWizardRunner wizard_runner_;
   bool placed_ = false;
+  QString euro_converter_name_;
 };
 
 }  // namespace ledgora::app

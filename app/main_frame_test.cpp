@@ -2,6 +2,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUuid>
 
 #include <QLineEdit>
 #include <QValidator>
@@ -9,6 +10,7 @@
 
 #include "app/book_dialogs.h"
 #include "app/command_table.h"
+#include "app/instance_guard.h"
 #include "app/list/account_list_box.h"
 #include "app/operation_panes.h"
 #include "app/test_app_env.h"
@@ -229,6 +231,26 @@ TEST_F(MainFrameTest, StatusBarToggleIsKeptInTheProfile) {
   EXPECT_EQ(platform::ProfileReadInt("Setup", "StatusBar", 0), 1);
   frame.RunCommand(kCmdStatusBar);
   EXPECT_EQ(platform::ProfileReadInt("Setup", "StatusBar", 1), 0);
+}
+
+TEST_F(MainFrameTest, EuroConverterCommandBringsTheRunningCalculatorForward) {
+  Start(MakeFixtureBook());
+  CMainFrame& frame = Frame();
+  EXPECT_TRUE(frame.Action(kCmdEuroConverter)->isEnabled());
+  // A calculator already runs: it is asked to come forward, nothing starts.
+  const QString name = "convertix-test-" + QUuid::createUuid().toString(QUuid::Id128);
+  CInstanceGuard running(name);
+  ASSERT_TRUE(running.Listen());
+  int asked = 0;
+  QString command_line = "unset";
+  QObject::connect(&running, &CInstanceGuard::CommandLineReceived, [&](const QString& text) {
+    ++asked;
+    command_line = text;
+  });
+  frame.SetEuroConverterName(name);
+  frame.RunCommand(kCmdEuroConverter);
+  EXPECT_TRUE(ProcessUntil([&] { return asked == 1; }));
+  EXPECT_TRUE(command_line.isEmpty());
 }
 
 TEST(NewBookWizardTest, TheNameCannotLeaveTheBooksFolder) {
