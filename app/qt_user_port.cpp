@@ -1,5 +1,7 @@
 #include "app/qt_user_port.h"
 
+#include "app/import/import_question_dialog.h"
+
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
@@ -257,6 +259,14 @@ TReply CQtUserPort::Message(const TMessage& message) {
   reply.button = result > 0 ? static_cast<TButton>(result) : TButton::Cancel;
   reply.ctrl_held = dialog.CtrlHeld();
   return reply;
+}
+
+bool CQtUserPort::AskImport(const TImportQuestion& question) {
+  const bool waiting = wait_depth_ > 0;
+  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const bool first = RunImportQuestion(question, parent_);
+  if (waiting) QApplication::restoreOverrideCursor();
+  return first;
 }
 
 std::optional<std::string> CQtUserPort::AskText(const TTextRequest& request) {

@@ -38,6 +38,7 @@ class CQtUserPort : public TUserPort {
   void SetParentWindow(QWidget* parent) { parent_ = parent; }
 
   TReply Message(const TMessage& message) override;
+  bool AskImport(const TImportQuestion& question) override;
   std::optional<std::string> AskText(const TTextRequest& request) override;
   std::optional<std::string> ChooseFile(const TFileChoice& choice) override;
   void BeginProgress(std::string_view text) override;
