@@ -25,10 +25,15 @@ const TOperationRecord& Op(const TRecordNode& node) {
   return node.As<TOperationRecord>();
 }
 
-std::string DayLabelKey(std::uint32_t day, const std::string& label) {
-  std::string key(reinterpret_cast<const char*>(&day), sizeof day);
-  key += label;
-  return key;
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+std::uint64_t TextHash(const std::string& text) {
+  return std::hash<std::string_view>()(text);
 }
 
 enum class TStep { Next, Return, Ask };
@@ -129,28 +134,25 @@ bool AskAbout(TDatabase& db, TAccountRecord& account, TImportQuestionKind kind,
 // stop at, perhaps with others and repeats.
 void Gather(const TDuplicateIndex& index, const TOperationRecord& n, const TDuplicateRules& rules,
             bool card, std::vector<const TRecordNode*>& out) {
-  const auto add = [&](const TDuplicateIndex::TNodes* nodes) {
-    if (nodes) out.insert(out.end(), nodes->begin(), nodes->end());
-  };
   const std::uint32_t day = n.date.DayNumber();
   const std::int64_t bucket = TDuplicateIndex::BucketOf(n.amount);
   const auto amounts_within = [&](std::uint32_t window) {
     if (window > kLongestDayWalk) {
-      for (std::int64_t b = bucket - 2; b <= bucket + 2; ++b) add(index.ByAmount(b));
+      for (std::int64_t b = bucket - 2; b <= bucket + 2; ++b) index.ByAmount(b, out);
       return;
     }
     const std::uint32_t first = day > window ? day - window : 0;
     for (std::uint32_t d = first; d <= day + window; ++d) {
-      for (std::int64_t b = bucket - 2; b <= bucket + 2; ++b) add(index.ByDayAmount(d, b));
+      for (std::int64_t b = bucket - 2; b <= bucket + 2; ++b) index.ByDayAmount(d, b, out);
     }
   };
   const auto labels_within = [&](std::uint32_t window) {
     if (window > kLongestDayWalk) {
-      add(index.ByLabel(n.label));
+      index.ByLabel(n.label, out);
       return;
     }
     const std::uint32_t first = day > window ? day - window : 0;
-    for (std::uint32_t d = first; d <= day + window; ++d) add(index.ByDayLabel(d, n.label));
+    for (std::uint32_t d = first; d <= day + window; ++d) index.ByDayLabel(d, n.label, out);
   };
   if (card) {
     if (rules.card_tolerance >= 0 && (rules.Enabled(1) || rules.Enabled(3))) {
@@ -159,10 +161,10 @@ void Gather(const TDuplicateIndex& index, const TOperationRecord& n, const TDupl
     }
     return;
   }
-  if (!n.bank_reference.empty()) add(index.ByReference(n.bank_reference));
+  if (!n.bank_reference.empty()) index.ByReference(n.bank_reference, out);
   if (!n.label.empty()) {
     if (rules.Enabled(4)) {
-      add(index.ByLabel(n.label));
+      index.ByLabel(n.label, out);
     } else {
       std::uint32_t window = 0;
       bool any = false;
@@ -172,7 +174,7 @@ void Gather(const TDuplicateIndex& index, const TOperationRecord& n, const TDupl
     }
   }
   if (rules.Enabled(5)) {
-    for (std::int64_t b = bucket - 2; b <= bucket + 2; ++b) add(index.ByAmount(b));
+    for (std::int64_t b = bucket - 2; b <= bucket + 2; ++b) index.ByAmount(b, out);
   } else {
     std::uint32_t window = 0;
     bool any = false;
@@ -205,12 +207,36 @@ TDuplicateRules TDuplicateRules::Of(const TDatabase& db) {
 // --- Index ---------------------------------------------------------------------------
 
 TDuplicateIndex::TDuplicateIndex(const TAccountRecord& account) : account_(account) {
+  const std::size_t size = account.Operations().Size();
+  ranks_.reserve(size);
+  sorted_.reserve(6 * size);
   std::int64_t rank = 0;
   for (const TRecordNode* node = account.Operations().Head(); node; node = node->Next()) {
-    ranks_[node] = rank;
+    ranks_.emplace(node, rank);
     rank += kRankStep;
-    Put(*node);
+    ForEachKey(*node, [&](std::uint64_t key) { sorted_.push_back({key, node}); });
   }
+  std::sort(sorted_.begin(), sorted_.end());
+}
+
+std::uint64_t TDuplicateIndex::KeyOf(TKey kind, std::uint64_t a, std::uint64_t b) {
+  return Mix(Mix(static_cast<std::uint64_t>(kind) * 0x100000001b3ull ^ a) ^ b);
+}
+
+template <class F>
+void TDuplicateIndex::ForEachKey(const TRecordNode& node, F&& f) {
+  const TOperationRecord& op = Op(node);
+  const std::uint32_t day = op.date.DayNumber();
+  const auto bucket = static_cast<std::uint64_t>(BucketOf(op.amount));
+  f(KeyOf(TKey::Day, day));
+  f(KeyOf(TKey::DayAmount, day, bucket));
+  f(KeyOf(TKey::Amount, bucket));
+  if (!op.label.empty()) {
+    const std::uint64_t label = TextHash(op.label);
+    f(KeyOf(TKey::DayLabel, day, label));
+    f(KeyOf(TKey::Label, label));
+  }
+  if (!op.bank_reference.empty()) f(KeyOf(TKey::Reference, TextHash(op.bank_reference)));
 }
 
 std::int64_t TDuplicateIndex::BucketOf(double amount) {
@@ -237,10 +263,9 @@ void TDuplicateIndex::Renumber() {
 void TDuplicateIndex::Added(const TRecordNode& node) {
   const TRecordNode* prev = node.Previous();
   const TRecordNode* next = node.Next();
-  const auto rank_of = [&](const TRecordNode* n) { return ranks_.find(n); };
+  const auto p = prev ? ranks_.find(prev) : ranks_.end();
+  const auto q = next ? ranks_.find(next) : ranks_.end();
   std::int64_t rank = 0;
-  const auto p = prev ? rank_of(prev) : ranks_.end();
-  const auto q = next ? rank_of(next) : ranks_.end();
   if (p != ranks_.end() && q != ranks_.end()) {
     rank = p->second + (q->second - p->second) / 2;
   } else if (p != ranks_.end()) {
@@ -253,76 +278,48 @@ void TDuplicateIndex::Added(const TRecordNode& node) {
                        (next && q == ranks_.end());
   ranks_[&node] = rank;
   if (crowded) Renumber();
-  Put(node);
+  // Whatever the construction saw of this node no longer holds.
+  removed_.insert(&node);
+  ForEachKey(node, [&](std::uint64_t key) { added_.emplace(key, &node); });
 }
 
 void TDuplicateIndex::Removing(const TRecordNode& node) {
-  Take(node);
-}
-
-void TDuplicateIndex::Put(const TRecordNode& node) {
-  const TOperationRecord& op = Op(node);
-  const std::uint32_t day = op.date.DayNumber();
-  const std::int64_t bucket = BucketOf(op.amount);
-  by_day_[day].push_back(&node);
-  by_day_amount_[{day, bucket}].push_back(&node);
-  by_amount_[bucket].push_back(&node);
-  if (!op.label.empty()) {
-    by_day_label_[DayLabelKey(day, op.label)].push_back(&node);
-    by_label_[op.label].push_back(&node);
-  }
-  if (!op.bank_reference.empty()) by_reference_[op.bank_reference].push_back(&node);
-}
-
-void TDuplicateIndex::Take(const TRecordNode& node) {
-  const auto drop = [&](auto& map, const auto& key) {
-    const auto it = map.find(key);
-    if (it == map.end()) return;
-    TNodes& nodes = it->second;
-    nodes.erase(std::remove(nodes.begin(), nodes.end(), &node), nodes.end());
-    if (nodes.empty()) map.erase(it);
-  };
-  const TOperationRecord& op = Op(node);
-  const std::uint32_t day = op.date.DayNumber();
-  const std::int64_t bucket = BucketOf(op.amount);
-  drop(by_day_, day);
-  drop(by_day_amount_, std::pair<std::uint32_t, std::int64_t>{day, bucket});
-  drop(by_amount_, bucket);
-  if (!op.label.empty()) {
-    drop(by_day_label_, DayLabelKey(day, op.label));
-    drop(by_label_, op.label);
-  }
-  if (!op.bank_reference.empty()) drop(by_reference_, op.bank_reference);
+  ForEachKey(node, [&](std::uint64_t key) {
+    auto [it, end] = added_.equal_range(key);
+    while (it != end) {
+      it = it->second == &node ? added_.erase(it) : std::next(it);
+    }
+  });
+  removed_.insert(&node);
   ranks_.erase(&node);
 }
 
-namespace {
-template <class Map, class Key>
-const TDuplicateIndex::TNodes* Lookup(const Map& map, const Key& key) {
-  const auto it = map.find(key);
-  return it == map.end() ? nullptr : &it->second;
+void TDuplicateIndex::Collect(std::uint64_t key, TNodes& out) const {
+  const auto [first, last] = std::equal_range(sorted_.begin(), sorted_.end(), TEntry{key, nullptr});
+  for (auto it = first; it != last; ++it) {
+    if (removed_.empty() || removed_.count(it->node) == 0) out.push_back(it->node);
+  }
+  const auto [a, b] = added_.equal_range(key);
+  for (auto it = a; it != b; ++it) out.push_back(it->second);
 }
-}  // namespace
 
-const TDuplicateIndex::TNodes* TDuplicateIndex::ByDay(std::uint32_t day) const {
-  return Lookup(by_day_, day);
+void TDuplicateIndex::ByDay(std::uint32_t day, TNodes& out) const {
+  Collect(KeyOf(TKey::Day, day), out);
 }
-const TDuplicateIndex::TNodes* TDuplicateIndex::ByDayLabel(std::uint32_t day,
-                                                           const std::string& label) const {
-  return Lookup(by_day_label_, DayLabelKey(day, label));
+void TDuplicateIndex::ByDayLabel(std::uint32_t day, const std::string& label, TNodes& out) const {
+  Collect(KeyOf(TKey::DayLabel, day, TextHash(label)), out);
 }
-const TDuplicateIndex::TNodes* TDuplicateIndex::ByDayAmount(std::uint32_t day,
-                                                            std::int64_t bucket) const {
-  return Lookup(by_day_amount_, std::pair<std::uint32_t, std::int64_t>{day, bucket});
+void TDuplicateIndex::ByDayAmount(std::uint32_t day, std::int64_t bucket, TNodes& out) const {
+  Collect(KeyOf(TKey::DayAmount, day, static_cast<std::uint64_t>(bucket)), out);
 }
-const TDuplicateIndex::TNodes* TDuplicateIndex::ByLabel(const std::string& label) const {
-  return Lookup(by_label_, label);
+void TDuplicateIndex::ByLabel(const std::string& label, TNodes& out) const {
+  Collect(KeyOf(TKey::Label, TextHash(label)), out);
 }
-const TDuplicateIndex::TNodes* TDuplicateIndex::ByAmount(std::int64_t bucket) const {
-  return Lookup(by_amount_, bucket);
+void TDuplicateIndex::ByAmount(std::int64_t bucket, TNodes& out) const {
+  Collect(KeyOf(TKey::Amount, static_cast<std::uint64_t>(bucket)), out);
 }
-const TDuplicateIndex::TNodes* TDuplicateIndex::ByReference(const std::string& reference) const {
-  return Lookup(by_reference_, reference);
+void TDuplicateIndex::ByReference(const std::string& reference, TNodes& out) const {
+  Collect(KeyOf(TKey::Reference, TextHash(reference)), out);
 }
 
 // --- The search ----------------------------------------------------------------------
@@ -390,14 +387,15 @@ TOperationRecord* FindDuplicate(TDatabase& db, TAccountRecord& account,
   }
   // The start position: the last operation of the new one's day among those
   // the scan went through.
-  if (const TDuplicateIndex::TNodes* same_day = index->ByDay(new_op.date.DayNumber())) {
-    std::int64_t best = std::numeric_limits<std::int64_t>::min();
-    for (const TRecordNode* node : *same_day) {
-      const std::int64_t rank = index->RankOf(node);
-      if (rank >= from && rank <= until && rank >= best) {
-        best = rank;
-        start = node;
-      }
+  TDuplicateIndex::TNodes same_day;
+  index->ByDay(new_op.date.DayNumber(), same_day);
+  std::int64_t best = std::numeric_limits<std::int64_t>::min();
+  for (const TRecordNode* node : same_day) {
+    if (!(Op(*node).date == new_op.date)) continue;
+    const std::int64_t rank = index->RankOf(node);
+    if (rank >= from && rank <= until && rank >= best) {
+      best = rank;
+      start = node;
     }
   }
   return result;

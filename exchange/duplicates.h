@@ -29,10 +29,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -87,36 +87,41 @@ class TDuplicateIndex {
   // Where node stands in the list (larger is later).
   std::int64_t RankOf(const TRecordNode* node) const;
 
-  // The nodes of a key, in no particular order.
+  // The nodes of a key, appended to out in no particular order. Keys are
+  // hashed: a node of another key may come along (the search checks every
+  // node it gets), none of the key is left out.
   using TNodes = std::vector<const TRecordNode*>;
-  const TNodes* ByDay(std::uint32_t day) const;
-  const TNodes* ByDayLabel(std::uint32_t day, const std::string& label) const;
-  const TNodes* ByDayAmount(std::uint32_t day, std::int64_t bucket) const;
-  const TNodes* ByLabel(const std::string& label) const;
-  const TNodes* ByAmount(std::int64_t bucket) const;
-  const TNodes* ByReference(const std::string& reference) const;
+  void ByDay(std::uint32_t day, TNodes& out) const;
+  void ByDayLabel(std::uint32_t day, const std::string& label, TNodes& out) const;
+  void ByDayAmount(std::uint32_t day, std::int64_t bucket, TNodes& out) const;
+  void ByLabel(const std::string& label, TNodes& out) const;
+  void ByAmount(std::int64_t bucket, TNodes& out) const;
+  void ByReference(const std::string& reference, TNodes& out) const;
   // The amount's bucket: amounts within 0.001 of each other are at most
   // two buckets apart.
   static std::int64_t BucketOf(double amount);
 
  private:
+  enum class TKey : std::uint64_t { Day = 1, DayLabel, DayAmount, Label, Amount, Reference };
+  static std::uint64_t KeyOf(TKey kind, std::uint64_t a, std::uint64_t b = 0);
+  // The keys of an operation as it is now.
+  template <class F>
+  static void ForEachKey(const TRecordNode& node, F&& f);
+  void Collect(std::uint64_t key, TNodes& out) const;
   void Renumber();
-  void Put(const TRecordNode& node);
-  void Take(const TRecordNode& node);
 
-  struct TPairHash {
-    std::size_t operator()(const std::pair<std::uint32_t, std::int64_t>& k) const {
-      return std::hash<std::int64_t>()(k.second * 1000003 + k.first);
-    }
+  struct TEntry {
+    std::uint64_t key;
+    const TRecordNode* node;
+    bool operator<(const TEntry& o) const { return key < o.key; }
   };
   const TAccountRecord& account_;
   std::unordered_map<const TRecordNode*, std::int64_t> ranks_;
-  std::unordered_map<std::uint32_t, TNodes> by_day_;
-  std::unordered_map<std::string, TNodes> by_day_label_;  // day and label, see Key
-  std::unordered_map<std::pair<std::uint32_t, std::int64_t>, TNodes, TPairHash> by_day_amount_;
-  std::unordered_map<std::string, TNodes> by_label_;
-  std::unordered_map<std::int64_t, TNodes> by_amount_;
-  std::unordered_map<std::string, TNodes> by_reference_;
+  // The operations at construction, sorted by key; those of removed_ no
+  // longer count there. Operations linked or changed since are in added_.
+  std::vector<TEntry> sorted_;
+  std::unordered_set<const TRecordNode*> removed_;
+  std::unordered_multimap<std::uint64_t, const TRecordNode*> added_;
 };
 
 // The search. new_op's date is set. start: in/out, the operation the search
