@@ -1,0 +1,58 @@
+// The operation lines of a QIF file, shared by the plain QIF import and the
+// bank's EQIF download: one operation per "^" line, up to a line beginning
+// "^^" (the end of an EQIF account) or the end of the file.
+//
+// Codes (first character; the rest of the line is the value):
+//   "D" date, month first when the options say so (no format flag), else
+//       day first; an unreadable date leaves the operation without date;
+//   "T" amount (ParseAmountAuto); "C" pointing: "X" Pointed, anything else
+//       the default state;
+//   "P", "M" label: at most 150 characters, trimmed, runs of spaces made
+//       one, cut to 50; the later line wins;
+//   "L" category ("Cat:SubCat", parts cut to 30; "[Account]" stays as
+//       written); "S" category of the pending split line; "E" its memo (50,
+//       trailing spaces removed); "$" its amount, which ends the split line;
+//   "^" end of the operation.
+// Every other code ("N", "A", "U", the "!" header lines...) is ignored. An
+// operation not ended by "^" when the run stops is dropped, as is a split
+// line not ended by "$".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "exchange/line_reader.h"
+#include "exchange/statement.h"
+
+namespace ledgora {
+
+struct TQifOptions {
+  bool date_is_us = true;             // month/day/year
+  std::uint16_t default_pointing = 0;  // NotPointed; Downloaded (1) for EQIF
+};
+
+class TQifOperationReader {
+ public:
+  TQifOperationReader(TLineReader& lines, TQifOptions options);
+
+  // The next operation, or none when the run stops: at a "^^" line (then
+  // consumed, and AtAccountEnd() is true), at the end of the file or on a
+  // read failure (the line reader tells which).
+  std::optional<TStatementOperation> Next();
+  bool AtAccountEnd() const { return account_end_; }
+
+ private:
+  void Fresh();
+
+  TLineReader& lines_;
+  TQifOptions options_;
+  TStatementOperation operation_;
+  TStatementSplit split_;
+  bool account_end_ = false;
+};
+
+// The QIF label rule: at most 150 characters, leading and trailing spaces
+// removed, runs of spaces made one, then cut to 50 characters.
+std::string QifLabel(std::string_view value);
+
+}  // namespace ledgora
