@@ -93,13 +93,27 @@ TStatementEvent TEqifReader::Next() {
         const std::string_view value = std::string_view(text).substr(1);
         TStatementAccount& h = header_;
         switch (text[0]) {
-          case '$': h.currency = Cut(value, W::kCurrency); break;
-          case 'A': h.branch_code = Cut(value, W::kBranchCode); break;
-          case 'B': h.bank_code = Cut(value, W::kBankCode); break;
-          case 'C': h.account_number = Cut(value, W::kAccountNumber); break;
-          case 'E': h.card_number = Cut(value, W::kCardNumber); break;
-          case 'M': h.remark = Cut(value, W::kRemark); break;
-          case 'T': h.initial_balance = ParseAmountUS(value); break;
+          case '$':
+            h.currency = Cut(value, W::kCurrency);
+            break;
+          case 'A':
+            h.branch_code = Cut(value, W::kBranchCode);
+            break;
+          case 'B':
+            h.bank_code = Cut(value, W::kBankCode);
+            break;
+          case 'C':
+            h.account_number = Cut(value, W::kAccountNumber);
+            break;
+          case 'E':
+            h.card_number = Cut(value, W::kCardNumber);
+            break;
+          case 'M':
+            h.remark = Cut(value, W::kRemark);
+            break;
+          case 'T':
+            h.initial_balance = ParseAmountUS(value);
+            break;
           case 'X':
             h.type = EqualsNoCase(value, "Depot") ? 2 : EqualsNoCase(value, "Encours") ? 1 : 0;
             break;
@@ -117,7 +131,8 @@ TStatementEvent TEqifReader::Next() {
             account_just_ended_ = true;
             return event;
           }
-          default: continue;
+          default:
+            continue;
         }
         if (h.first_line == 0) h.first_line = line;
       }

@@ -31,13 +31,16 @@ struct TEqifCase {
 
 class EqifFiles : public ::testing::TestWithParam<TEqifCase> {};
 
-TEST_P(EqifFiles, Read) { EXPECT_EQ(Read(GetParam().bytes), GetParam().events); }
+TEST_P(EqifFiles, Read) {
+  EXPECT_EQ(Read(GetParam().bytes), GetParam().events);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Eqif, EqifFiles,
     ::testing::Values(
         TEqifCase{"not_eqif", "!Type:Bank\n", {"error 0 []", "done"}},
-        TEqifCase{"unknown_content_quotes_line_two", "!Type:Orvane\n!SType:Invst\r\n",
+        TEqifCase{"unknown_content_quotes_line_two",
+                  "!Type:Orvane\n!SType:Invst\r\n",
                   {"error 5 [!SType:Invst\n]", "done"}},
         TEqifCase{"no_line_two", "!Type:Orvane", {"error 5 []", "done"}},
         TEqifCase{"header_codes",
@@ -51,8 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                   kBank + "XDEPOT\n^\n^^\nXCCourant\n^\n^^\nXautre\n^\n",
                   {"start mov !SType:Bank", "acct^ t2", "acct^ t0", "acct^ t0", "end eof", "done"}},
         TEqifCase{"operations_in_qif_grammar",
-                  kBank + "^\nD12/31/2003\nT-1,234.50\nP  PRLV   EDF  \nNchq\nUignored\nLEnergie\n^\n"
-                          "D31/12/2003\nCX\nM  other  \nT12.5\n^\nC*\nTabc\n^\n^^\n",
+                  kBank +
+                      "^\nD12/31/2003\nT-1,234.50\nP  PRLV   EDF  \nNchq\nUignored\nLEnergie\n^\n"
+                      "D31/12/2003\nCX\nM  other  \nT12.5\n^\nC*\nTabc\n^\n^^\n",
                   {"start mov !SType:Bank", "acct^ t0",
                    "op^ d=31/12/2003 l=PRLV EDF m=-1234.5 p=1 cat=Energie(-)",
                    "op^ l=other m=12.5 p=3", "op^ p=1", "end eof", "done"}},
@@ -62,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                   // missing one is created as a credit category.
                   {"start mov !SType:Bank", "acct^ t0",
                    "op^ m=-30 p=1 split=A:B(+),-10,memo split=C(+),-20", "end eof", "done"}},
-        TEqifCase{"operation_cut_by_the_account_end", kBank + "^\nLx\nT5\n^^\nXDepot\n^\n",
+        TEqifCase{"operation_cut_by_the_account_end",
+                  kBank + "^\nLx\nT5\n^^\nXDepot\n^\n",
                   {"start mov !SType:Bank", "acct^ t0", "acct^ t2", "end eof", "done"}},
         TEqifCase{"situation",
                   "!Type:Orvane\n!SType:PRC\nXDepot\nREUR3000400123000123456\nLAgence\nMLivret A\n"
@@ -113,7 +118,8 @@ TEST(QifOperations, LabelRule) {
 }
 
 TEST(QifOperations, PlainQifDayFirstAndItsOwnDefaultPointing) {
-  TLineReader lines = TLineReader::FromBytes("!Type:Bank\nD31/12/2003\nT1\n^\nD12/31/2003\nCX\n^\n");
+  TLineReader lines =
+      TLineReader::FromBytes("!Type:Bank\nD31/12/2003\nT1\n^\nD12/31/2003\nCX\n^\n");
   TQifOperationReader reader(lines, TQifOptions{/*date_is_us=*/false, /*default_pointing=*/0});
   const auto first = reader.Next();
   ASSERT_TRUE(first);

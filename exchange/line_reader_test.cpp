@@ -35,16 +35,13 @@ const std::string k256(256, 'a');
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineReaderCases,
     ::testing::Values(
-        TLineCase{"empty", "", {}},
-        TLineCase{"last_without_end", "a\nb", {"a|", "b"}},
+        TLineCase{"empty", "", {}}, TLineCase{"last_without_end", "a\nb", {"a|", "b"}},
         TLineCase{"empty_lines", "\n\n", {"|", "|"}},
         TLineCase{"crlf_is_a_line_end", "a\r\nb\r\n", {"a|", "b|"}},
         TLineCase{"lone_cr_is_kept", "a\rb\n\r", {"a\rb|", "\r"}},
         TLineCase{"full_piece_keeps_its_line_feed", k256 + "\nb\n", {k256 + "|", "b|"}},
         TLineCase{"full_piece_keeps_its_crlf", k256 + "\r\nb", {k256 + "|", "b"}},
-        TLineCase{"long_line_cut_in_pieces",
-                  k256 + k256 + "xyz\n",
-                  {k256, k256, "xyz|"}},
+        TLineCase{"long_line_cut_in_pieces", k256 + k256 + "xyz\n", {k256, k256, "xyz|"}},
         TLineCase{"cr_after_full_piece_starts_next", k256 + "\rx\n", {k256, "\rx|"}},
         TLineCase{"windows_1252_to_utf8", "\xE9t\xE9 \x80\x81\n", {"été €\xC2\x81|"}},
         TLineCase{"nul_ends_the_text", std::string("ab\0cd\nef", 8), {"ab|", "ef"}}),

@@ -44,10 +44,16 @@ std::optional<TStatementOperation> TQifOperationReader::Next() {
       case 'D':
         op.date = KDate::FromText(value, options_.date_is_us ? 0u : unsigned{KD_DAYFIRST});
         break;
-      case 'T': op.amount = ParseAmountAuto(value); break;
-      case 'C': op.pointing = !value.empty() && value[0] == 'X' ? 3 : options_.default_pointing; break;
+      case 'T':
+        op.amount = ParseAmountAuto(value);
+        break;
+      case 'C':
+        op.pointing = !value.empty() && value[0] == 'X' ? 3 : options_.default_pointing;
+        break;
       case 'P':
-      case 'M': op.label = QifLabel(value); break;
+      case 'M':
+        op.label = QifLabel(value);
+        break;
       case 'L':
         op.category = statement_text::CategoryText(value);
         op.category_debit = op.amount < 0;
@@ -80,7 +86,8 @@ std::optional<TStatementOperation> TQifOperationReader::Next() {
         Fresh();
         return done;
       }
-      default: break;
+      default:
+        break;
     }
   }
   return std::nullopt;

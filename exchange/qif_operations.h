@@ -27,7 +27,7 @@
 namespace ledgora {
 
 struct TQifOptions {
-  bool date_is_us = true;             // month/day/year
+  bool date_is_us = true;              // month/day/year
   std::uint16_t default_pointing = 0;  // NotPointed; Downloaded (1) for EQIF
 };
 

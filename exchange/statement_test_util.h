@@ -25,9 +25,12 @@ inline std::string Render(const TStatementEvent& e) {
   };
   switch (e.kind) {
     case K::BlockStart:
-      return std::string("start ") + (e.block == TBlockKind::Situation ? "prc " : "mov ") + e.marker;
-    case K::BlockEnd: return e.block_closed ? "end ###" : "end eof";
-    case K::End: return "done";
+      return std::string("start ") + (e.block == TBlockKind::Situation ? "prc " : "mov ") +
+             e.marker;
+    case K::BlockEnd:
+      return e.block_closed ? "end ###" : "end eof";
+    case K::End:
+      return "done";
     case K::Error:
       return "error " + std::to_string(static_cast<int>(e.error.code)) + " [" + e.error.argument +
              "]";

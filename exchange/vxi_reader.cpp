@@ -255,17 +255,31 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
     case TSection::Header: {
       TStatementAccount& h = header_;
       switch (code) {
-        case 'A': h.branch_code = ZeroPadded(value, W::kBranchCode); break;
-        case 'B': h.bank_code = ZeroPadded(value, W::kBankCode); break;
-        case 'C': h.account_number = ZeroPadded(value, W::kAccountNumber); break;
-        case 'E': h.card_number = Cut(value, W::kCardNumber); break;
+        case 'A':
+          h.branch_code = ZeroPadded(value, W::kBranchCode);
+          break;
+        case 'B':
+          h.bank_code = ZeroPadded(value, W::kBankCode);
+          break;
+        case 'C':
+          h.account_number = ZeroPadded(value, W::kAccountNumber);
+          break;
+        case 'E':
+          h.card_number = Cut(value, W::kCardNumber);
+          break;
         case 'R':
           h.name = Cut(value, W::kAccountName);
           h.name_line = line;
           break;
-        case 'L': h.remark = Cut(value, W::kRemark); break;
-        case 'I': h.initial_balance = ParseAmount(value); break;
-        case '$': h.currency = Cut(value, W::kCurrency); break;
+        case 'L':
+          h.remark = Cut(value, W::kRemark);
+          break;
+        case 'I':
+          h.initial_balance = ParseAmount(value);
+          break;
+        case '$':
+          h.currency = Cut(value, W::kCurrency);
+          break;
         case 'X': {
           TEuroTwinKey twin;
           twin.currency = CharRange(value, 0, 3);
@@ -276,7 +290,8 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
           h.euro_twin = std::move(twin);
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
       if (h.first_line == 0) h.first_line = line;
       return false;
@@ -286,15 +301,27 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
       switch (code) {
         case 'D':
           // Only the full JJ/MM/AAAA form: "1/2/2003" is dropped.
-          op.date = Utf8Length(value) == 10 ? KDate::FromText(value, KD_DAYFIRST | KD_YEAR4)
-                                            : KDate();
+          op.date =
+              Utf8Length(value) == 10 ? KDate::FromText(value, KD_DAYFIRST | KD_YEAR4) : KDate();
           break;
-        case 'L': op.label = Cut(value, W::kLabel); break;
-        case 'C': op.complementary_label = Cut(value, W::kComplementaryLabel); break;
-        case 'M': op.amount = ParseAmount(value); break;
-        case 'N': op.foreign_amount = Cut(value, W::kForeignAmount); break;
-        case '$': op.foreign_currency = Cut(value, W::kCurrency); break;
-        case 'O': op.source_amount = Cut(value, W::kSourceAmount); break;
+        case 'L':
+          op.label = Cut(value, W::kLabel);
+          break;
+        case 'C':
+          op.complementary_label = Cut(value, W::kComplementaryLabel);
+          break;
+        case 'M':
+          op.amount = ParseAmount(value);
+          break;
+        case 'N':
+          op.foreign_amount = Cut(value, W::kForeignAmount);
+          break;
+        case '$':
+          op.foreign_currency = Cut(value, W::kCurrency);
+          break;
+        case 'O':
+          op.source_amount = Cut(value, W::kSourceAmount);
+          break;
         case 'F':
           op.bank_reference =
               Utf8Length(value) <= W::kBankReference ? std::string(value) : std::string();
@@ -302,21 +329,37 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
         case 'T':
           if (!value.empty()) {
             switch (value[0]) {
-              case 'S': op.kind = 1; break;
-              case 'R': op.kind = 2; break;
-              case 'V': op.kind = 3; break;
-              case 'D': op.kind = 4; break;
-              default: break;
+              case 'S':
+                op.kind = 1;
+                break;
+              case 'R':
+                op.kind = 2;
+                break;
+              case 'V':
+                op.kind = 3;
+                break;
+              case 'D':
+                op.kind = 4;
+                break;
+              default:
+                break;
             }
           }
           break;
         case 'X':
           if (!value.empty()) {
             switch (value[0]) {
-              case 'T': op.pointing = 1; break;
-              case 'P': op.pointing = 3; break;
-              case 'A': op.pointing = 4; break;
-              default: break;
+              case 'T':
+                op.pointing = 1;
+                break;
+              case 'P':
+                op.pointing = 3;
+                break;
+              case 'A':
+                op.pointing = 4;
+                break;
+              default:
+                break;
             }
           }
           break;
@@ -328,7 +371,8 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
             op.category_debit = op.amount < 0;
           }
           break;
-        default: break;
+        default:
+          break;
       }
       return false;
     }
@@ -342,12 +386,23 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
       return false;
     case TSection::Periodic:
       switch (code) {
-        case 'V': periodic_.numbers[0] = statement_text::ReadNumber16(value); break;
-        case 'P': periodic_.numbers[1] = statement_text::ReadNumber16(value); break;
-        case '*': periodic_.numbers[2] = statement_text::ReadNumber16(value); break;
-        case 'J': periodic_.numbers[3] = statement_text::ReadNumber16(value); break;
-        case '#': periodic_.next_date = KDate::FromText(value, KD_DAYFIRST | KD_YEAR4); break;
-        default: break;
+        case 'V':
+          periodic_.numbers[0] = statement_text::ReadNumber16(value);
+          break;
+        case 'P':
+          periodic_.numbers[1] = statement_text::ReadNumber16(value);
+          break;
+        case '*':
+          periodic_.numbers[2] = statement_text::ReadNumber16(value);
+          break;
+        case 'J':
+          periodic_.numbers[3] = statement_text::ReadNumber16(value);
+          break;
+        case '#':
+          periodic_.next_date = KDate::FromText(value, KD_DAYFIRST | KD_YEAR4);
+          break;
+        default:
+          break;
       }
       return false;
     case TSection::None:

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "exchange/line_reader.h"
-#include "exchange/vxi_reader.h"
 #include "exchange/statement.h"
+#include "exchange/vxi_reader.h"
 #include "foundation/amount.h"
 #include "foundation/cp1252.h"
 
@@ -30,7 +30,9 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-void Fits(const std::string& text, std::size_t width) { Check(Utf8Length(text) <= width); }
+void Fits(const std::string& text, std::size_t width) {
+  Check(Utf8Length(text) <= width);
+}
 
 void CheckOperation(const TStatementOperation& o) {
   Check(std::isfinite(o.amount));
@@ -89,9 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckAccount(e.account);
         if (e.account.end_line % 2 == 1) reader.SkipAccount();
         break;
-      case TStatementEvent::TKind::Operation: CheckOperation(e.operation); break;
-      case TStatementEvent::TKind::Situation: CheckSituation(e.situation); break;
-      default: break;
+      case TStatementEvent::TKind::Operation:
+        CheckOperation(e.operation);
+        break;
+      case TStatementEvent::TKind::Situation:
+        CheckSituation(e.situation);
+        break;
+      default:
+        break;
     }
     if (e.kind == TStatementEvent::TKind::End) {
       ended = true;

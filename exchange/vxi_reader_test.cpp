@@ -17,7 +17,9 @@ using Lines = std::vector<std::string>;
 
 const std::string kHead = "Orvanet->VXI\n001\nMOL\n";
 
-Lines Read(const std::string& bytes) { return ReadAll<TVxiReader>(bytes); }
+Lines Read(const std::string& bytes) {
+  return ReadAll<TVxiReader>(bytes);
+}
 // The events of a movement block body, without its start and the end.
 Lines Body(const std::string& body) {
   Lines all = Read(kHead + body);
@@ -35,7 +37,9 @@ struct TBodyCase {
 
 class VxiSections : public ::testing::TestWithParam<TBodyCase> {};
 
-TEST_P(VxiSections, FollowTheSectionRules) { EXPECT_EQ(Body(GetParam().body), GetParam().events); }
+TEST_P(VxiSections, FollowTheSectionRules) {
+  EXPECT_EQ(Body(GetParam().body), GetParam().events);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Movements, VxiSections,
@@ -56,16 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"acct| t0",
                    "op] d=05/03/2003 l=label c=comp m=-1234.5 k=2 p=3 src=12 FRF fx=-45,00 USD "
                    "ref=1234567890"}},
-        TBodyCase{"date_other_than_ten_characters_dropped",
-                  "|\nD5/3/2003\nLa\n|\nD05/03/03\nLb\n|\nD31/02/2003\nLc\n|\nD05/03/2003 \nLd\n]\n",
-                  {"acct| t0", "op| l=a", "op| l=b", "op| l=c", "op] l=d"}},
+        TBodyCase{
+            "date_other_than_ten_characters_dropped",
+            "|\nD5/3/2003\nLa\n|\nD05/03/03\nLb\n|\nD31/02/2003\nLc\n|\nD05/03/2003 \nLd\n]\n",
+            {"acct| t0", "op| l=a", "op| l=b", "op| l=c", "op] l=d"}},
         TBodyCase{"bank_reference_over_ten_emptied", "|\nF12345678901\n]\n", {"acct| t0", "op]"}},
         TBodyCase{"kind_and_pointing_by_second_character",
                   "|\nTV\nTx\nXA\nXz\n|\nTD\nXT\n]\n",
                   {"acct| t0", "op| k=3 p=4", "op] k=4 p=1"}},
         TBodyCase{"category_parts_cut_and_sign_read_so_far",
                   "|\nGAbcdefghijabcdefghijabcdefghijXYZ:Sous\nM-1\n|\nM-1\nGCat\n]\n",
-                  {"acct| t0", "op| m=-1 cat=Abcdefghijabcdefghijabcdefghij:Sous(+)", "op] m=-1 cat=Cat(-)"}},
+                  {"acct| t0", "op| m=-1 cat=Abcdefghijabcdefghijabcdefghij:Sous(+)",
+                   "op] m=-1 cat=Cat(-)"}},
         TBodyCase{"transfer_names_the_other_account",
                   "|\nTV\nGLivret A: epargne de la famille Dupont\n]\n",
                   {"acct| t0", "op] k=3 other=Livret A: epargne de la famill"}},
@@ -75,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBodyCase{"split_lines_and_periodic_part_attached",
                   "|\nM-30\nTS\n[S\nGA:B\nM-10\n]\n[S\nM-20\nGC\n]\n[F\nV1\nP2\n*3\nJ70000\n#"
                   "05/04/2003\nLignored\n]\nLafter\n]\n",
-                  {"acct| t0", "op] l=after m=-30 k=1 split=A:B(+),-10 split=C(-),-20 "
+                  {"acct| t0",
+                   "op] l=after m=-30 k=1 split=A:B(+),-10 split=C(-),-20 "
                    "per=1,2,3,4464,05/04/2003"}},
         TBodyCase{"bracket_after_operation_keeps_the_operation_section",
                   "|\nLone\n]\nLtwo\n]\n",
@@ -89,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBodyCase{"unknown_section_ignores_codes_until_pipe",
                   "|\nCcomp\n[Foo\nLignored\n]\nLignored too\n|\nLkept\n]\n",
                   {"acct| t0", "op] l=kept c=comp"}},
-        TBodyCase{"record_in_progress_dropped_at_block_end", "|\nLdone\n|\nLcut\n",
+        TBodyCase{"record_in_progress_dropped_at_block_end",
+                  "|\nLdone\n|\nLcut\n",
                   {"acct| t0", "op| l=done"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -101,29 +109,36 @@ struct TFileCase {
 
 class VxiFiles : public ::testing::TestWithParam<TFileCase> {};
 
-TEST_P(VxiFiles, FramesAndErrors) { EXPECT_EQ(Read(GetParam().bytes), GetParam().events); }
+TEST_P(VxiFiles, FramesAndErrors) {
+  EXPECT_EQ(Read(GetParam().bytes), GetParam().events);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, VxiFiles,
     ::testing::Values(
-        TFileCase{"ledgora_first_line", "Orvanet->Ledgora\n002\nETEBAC\n",
+        TFileCase{"ledgora_first_line",
+                  "Orvanet->Ledgora\n002\nETEBAC\n",
                   {"start mov ETEBAC", "end eof", "done"}},
         TFileCase{"first_arrow_decides", "a->b->VXI\n001\nMOL\n", {"error 0 []", "done"}},
         TFileCase{"empty_file", "", {"error 0 []", "done"}},
         TFileCase{"wrong_version", "x->VXI\n003\nMOL\n", {"error 1 []", "done"}},
         TFileCase{"no_version", "x->VXI\n", {"error 1 []", "done"}},
-        TFileCase{"erreur_without_line_end_names_the_service", "x->VXI\n001\nERREUR",
+        TFileCase{"erreur_without_line_end_names_the_service",
+                  "x->VXI\n001\nERREUR",
                   {"error 2 []", "done"}},
-        TFileCase{"erreur_with_line_end_is_an_unknown_type", "x->VXI\n001\nERREUR\r\n",
+        TFileCase{"erreur_with_line_end_is_an_unknown_type",
+                  "x->VXI\n001\nERREUR\r\n",
                   {"error 3 [ERREUR\n]", "done"}},
         TFileCase{"unknown_first_block", "x->VXI\n001\nFOO", {"error 3 [FOO]", "done"}},
         TFileCase{"no_block", "x->VXI\n001\n", {"error 3 []", "done"}},
         TFileCase{"erreur_after_a_block_keeps_what_came_before",
                   "x->VXI\n001\nMOL\n|\n]\n###\nERREUR: timeout\nMOL\n",
                   {"start mov MOL", "acct| t0", "op]", "end ###", "error 4 []", "done"}},
-        TFileCase{"xtrai_only_as_first_block", "x->VXI\n001\nXTRAI\n###\nXTRAI\n|\n]\n",
+        TFileCase{"xtrai_only_as_first_block",
+                  "x->VXI\n001\nXTRAI\n###\nXTRAI\n|\n]\n",
                   {"start mov XTRAI", "end ###", "done"}},
-        TFileCase{"other_line_after_block_ends_silently", "x->VXI\n001\nPRC\n###\nfoo\nMOL\n",
+        TFileCase{"other_line_after_block_ends_silently",
+                  "x->VXI\n001\nPRC\n###\nfoo\nMOL\n",
                   {"start prc PRC", "end ###", "done"}},
         TFileCase{"situation_block",
                   "x->VXI\n001\nPRC\n[Emprunt\nREUR300040012300012345678901234\nCAgence\nLPret "
@@ -220,8 +235,7 @@ TEST(VxiReader, TruncatedFilesYieldWhatWasComplete) {
         whole_records.push_back(e);
     ASSERT_LE(records.size(), whole_records.size());
     // A record is yielded at the line that ends it, so it is always whole.
-    EXPECT_EQ(records, Lines(whole_records.begin(), whole_records.begin() + records.size()))
-        << cut;
+    EXPECT_EQ(records, Lines(whole_records.begin(), whole_records.begin() + records.size())) << cut;
   }
 }
 
