@@ -1,0 +1,291 @@
+#include "exchange/statement_import.h"
+
+#include "exchange/eqif_reader.h"
+#include "exchange/line_reader.h"
+#include "exchange/movement_merge.h"
+#include "exchange/transfer_pairing.h"
+#include "exchange/vxi_reader.h"
+#include "ldres/ldres.h"
+#include "platform/configuration.h"
+#include "platform/files.h"
+#include "storage/account_record.h"
+#include "storage/database.h"
+
+namespace ledgora {
+namespace {
+
+std::string Format(std::string_view pattern, const std::string& value) {
+  std::string out(pattern);
+  const std::size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
+
+std::string ServiceName() {
+  char buffer[64] = {};
+  if (GetLDResString(kLDResServiceName, buffer, sizeof buffer) > 0) return buffer;
+  return "Orvanet";
+}
+
+void Say(TDatabase& db, TImportReport& report, const std::string& text, TIcon icon, int line) {
+  TImportReportLine l;
+  l.kind = TImportReportLine::TKind::Message;
+  l.detail = text;
+  l.line = line;
+  report.lines.push_back(l);
+  db.Port().Show(text, icon);
+}
+
+void ShowError(TDatabase& db, TImportReport& report, const TStatementError& e,
+               const std::string& path) {
+  std::string text(StatementErrorText(e.code));
+  switch (e.code) {
+    case TStatementErrorCode::FormatNotRecognised:
+      text = Format(Format(text, path), std::string(kProgramName));
+      break;
+    case TStatementErrorCode::VxiServiceError:
+      text = Format(text, ServiceName());
+      break;
+    case TStatementErrorCode::VxiUnknownType:
+    case TStatementErrorCode::EqifUnknownType:
+      text = Format(text, e.argument);
+      break;
+    case TStatementErrorCode::ReadFailed:
+      text = Format(text, path);
+      break;
+    default:
+      break;
+  }
+  Say(db, report, text, TIcon::Stop, e.line);
+}
+
+// The progress window, opened once or twice (its text replaced), and closed
+// whatever happens.
+class TProgress {
+ public:
+  explicit TProgress(TUserPort& port) : port_(port) {}
+  ~TProgress() { Close(); }
+  void Show(const char* text) {
+    port_.BeginProgress(text);
+    ++depth_;
+  }
+  void Set(int percent) {
+    if (depth_ > 0) port_.SetProgress(percent);
+  }
+  void Close() {
+    for (; depth_ > 0; --depth_) port_.EndProgress();
+  }
+
+ private:
+  TUserPort& port_;
+  int depth_ = 0;
+};
+
+void RefreshBalances(TDatabase& db) {
+  for (TAccountRecord& a : db.Accounts().Records<TAccountRecord>()) db.ComputeBalance(a);
+}
+
+constexpr const char* kMovementsProgress =
+    "Intégration des mouvements de vos comptes.\nTraitement en cours,\nmerci de bien vouloir "
+    "patienter.";
+constexpr const char* kUpdateProgress =
+    "Mise à jour des données.\nMerci de bien vouloir patienter.";
+
+// A situation record: its integration comes with the situation table; the
+// report says it was not taken.
+void SituationNotTaken(TImportReport& report, const TSituationItem& item) {
+  TImportReportLine l;
+  l.kind = TImportReportLine::TKind::Skipped;
+  l.account = item.name;
+  if (item.date.IsValid()) l.date = item.date.Format(KD_STANDARD);
+  l.amount = item.amount;
+  l.detail = "valeur de situation financière non intégrée";
+  l.line = item.end_line;
+  report.lines.push_back(l);
+}
+
+void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportViews& views,
+            TImportReport& report) {
+  TVxiReader reader(lines);
+  TAccountRecord* before = db.CurrentAccount();
+  TMovementMerge merge(db, report, TMergeFlavour::Vxi);
+  bool movements = false;
+  bool situation = false;
+  bool stopped = false;
+  {
+    TWaitCursor wait(db.Port());
+    TProgress progress(db.Port());
+    for (;;) {
+      TStatementEvent e = reader.Next();
+      if (e.kind == TStatementEvent::TKind::End) break;
+      switch (e.kind) {
+        case TStatementEvent::TKind::BlockStart:
+          if (e.block == TBlockKind::Movements) {
+            views.ShowAccounts();
+            merge.BeginBlock();
+            movements = true;
+            progress.Show(kMovementsProgress);
+          } else {
+            views.ShowSituation();
+            situation = true;
+          }
+          break;
+        case TStatementEvent::TKind::Account:
+          if (!merge.Account(e.account)) reader.SkipAccount();
+          break;
+        case TStatementEvent::TKind::Operation:
+          merge.Operation(e.operation);
+          progress.Set(reader.Percent());
+          break;
+        case TStatementEvent::TKind::Situation:
+          SituationNotTaken(report, e.situation);
+          break;
+        case TStatementEvent::TKind::BlockEnd:
+          if (e.block == TBlockKind::Movements) {
+            progress.Show(kUpdateProgress);
+            PairCompensationTransfers(db);
+            RefreshBalances(db);
+            progress.Close();
+          }
+          break;
+        case TStatementEvent::TKind::Error:
+          ShowError(db, report, e.error, path);
+          stopped = !movements && !situation;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  if (stopped) return;
+  RefreshBalances(db);
+  views.Refresh();
+  if (movements) {
+    views.SelectAccount(before);
+    views.ImportFinished(db, "L'intégration des données est terminée !");
+  } else if (situation) {
+    Say(db, report, "L'intégration de la situation financière est terminée !", TIcon::Information,
+        0);
+  }
+}
+
+void RunEqif(TDatabase& db, TLineReader& lines, const std::string& path, TImportViews& views,
+             TImportReport& report) {
+  TEqifReader reader(lines);
+  TMovementMerge merge(db, report, TMergeFlavour::Eqif);
+  bool content = false;
+  {
+    TWaitCursor wait(db.Port());
+    TProgress progress(db.Port());
+    for (;;) {
+      TStatementEvent e = reader.Next();
+      if (e.kind == TStatementEvent::TKind::End) break;
+      switch (e.kind) {
+        case TStatementEvent::TKind::BlockStart:
+          content = true;
+          if (e.block == TBlockKind::Movements) {
+            merge.BeginBlock();
+            progress.Show(
+                "Téléchargement par Orvanet.\nTraitement en cours,\nmerci de bien vouloir "
+                "patienter.");
+          } else {
+            views.ShowSituation();
+          }
+          break;
+        case TStatementEvent::TKind::Account:
+          if (!merge.Account(e.account)) reader.SkipAccount();
+          break;
+        case TStatementEvent::TKind::Operation:
+          merge.Operation(e.operation);
+          progress.Set(reader.Percent());
+          break;
+        case TStatementEvent::TKind::Situation:
+          SituationNotTaken(report, e.situation);
+          break;
+        case TStatementEvent::TKind::BlockEnd:
+          if (e.block == TBlockKind::Movements) {
+            progress.Show(kUpdateProgress);
+            PairCompensationTransfers(db);
+          }
+          break;
+        case TStatementEvent::TKind::Error:
+          ShowError(db, report, e.error, path);
+          content = false;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  if (!content) return;
+  RefreshBalances(db);
+  views.Refresh();
+  views.ImportFinished(db, "Le téléchargement est terminé !");
+}
+
+}  // namespace
+
+void TImportViews::SelectAccount(TAccountRecord* account) {
+  (void)account;
+}
+
+void TImportViews::ImportFinished(TDatabase& db, const std::string& text) {
+  TMessage m;
+  m.caption = "Importation";
+  m.text = "Importation OK !\n" + text +
+           "\nVous pouvez maintenant affecter les catégories aux opérations intégrées.";
+  m.icon = TIcon::Information;
+  db.Port().Message(m);
+}
+
+TStatementFormat FormatOfFirstLine(const std::string& line) {
+  if (line.compare(0, 12, "!Type:Orvane") == 0) return TStatementFormat::Eqif;
+  if (line.compare(0, 1, "!") == 0) return TStatementFormat::Qif;
+  if (line.compare(0, 5, "<OFX>") == 0 || line.compare(0, 3, "OFX") == 0) {
+    return TStatementFormat::Ofx;
+  }
+  if (TVxiReader::IsVxiFirstLine(line)) return TStatementFormat::Vxi;
+  return TStatementFormat::Unknown;
+}
+
+bool ImportStatementFile(TDatabase& db, const std::string& path, TImportViews& views,
+                         TImportReport& report) {
+  report.Clear();
+  report.file = path;
+  TStatementFormat format = TStatementFormat::Unknown;
+  {
+    TLineReader first = TLineReader::FromFile(path);
+    if (!first.IsOpen() || platform::IsDirectory(path)) {
+      Say(db, report, Format("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop, 0);
+      return false;
+    }
+    if (first.Next()) format = FormatOfFirstLine(first.Text());
+  }
+  TLineReader lines = TLineReader::FromFile(path);
+  if (!lines.IsOpen()) {
+    Say(db, report, Format("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop, 0);
+    return false;
+  }
+  switch (format) {
+    case TStatementFormat::Vxi:
+      RunVxi(db, lines, path, views, report);
+      break;
+    case TStatementFormat::Eqif:
+      RunEqif(db, lines, path, views, report);
+      break;
+    default:
+      // No reader of this program knows the file (OFX and plain QIF
+      // included, for now): it is kept.
+      Say(db, report,
+          Format(Format("Le format du fichier %s n'est pas reconnu par %s.", path),
+                 std::string(kProgramName)),
+          TIcon::Stop, 1);
+      return false;
+  }
+  if (platform::ProfileReadInt("Options", "SuppFichierImport", 1) != 0) {
+    platform::RemoveFile(path);
+  }
+  return true;
+}
+
+}  // namespace ledgora

@@ -1,0 +1,219 @@
+// A statement file through to the book: the format by its first line, the
+// VXI movement blocks merged (accounts matched, created or refused,
+// duplicates, categories, split lines), the errors of the format, the file
+// deleted by option, and the report.
+#include "exchange/statement_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/cp1252.h"
+#include "platform/clock.h"
+#include "platform/configuration.h"
+#include "platform/files.h"
+#include "platform/scripted_user_port.h"
+#include "storage/account_record.h"
+#include "storage/category_record.h"
+#include "storage/database.h"
+#include "storage/operation_record.h"
+
+namespace ledgora {
+namespace {
+
+class StatementImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/ledgora-import-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    ASSERT_NE(dir, nullptr);
+    home_ = dir;
+    setenv("LEDGORA_HOME", home_.c_str(), 1);
+    platform::ResetConfiguration();
+    db_ = std::make_unique<TDatabase>(platform::JoinPath(home_, "Livre.VX"), port_);
+    db_->SetDurable(false);
+    db_->CreateEmptyBook();
+  }
+  void TearDown() override {
+    db_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+    unsetenv("LEDGORA_HOME");
+    platform::ResetConfiguration();
+  }
+  // The file in the bank's code page.
+  std::string Write(const std::string& name, const std::string& utf8) {
+    const std::string path = platform::JoinPath(home_, name);
+    std::ofstream(path, std::ios::binary) << Utf8ToCp1252(utf8);
+    return path;
+  }
+  bool Import(const std::string& path) { return ImportStatementFile(*db_, path, views_, report_); }
+  TAccountRecord* Account(const std::string& name) {
+    for (TAccountRecord& a : db_->Accounts().Records<TAccountRecord>()) {
+      if (a.name == name) return &a;
+    }
+    return nullptr;
+  }
+  std::vector<std::string> Labels(TAccountRecord& a) {
+    std::vector<std::string> out;
+    for (TOperationRecord& op : a.Operations().Records<TOperationRecord>()) out.push_back(op.label);
+    return out;
+  }
+
+  // The messages and questions shown, without the progress windows.
+  std::vector<TScriptedUserPort::Entry> Shown() const {
+    std::vector<TScriptedUserPort::Entry> out;
+    for (const auto& e : port_.Log()) {
+      if (e.kind == TScriptedUserPort::Entry::Kind::Message) out.push_back(e);
+    }
+    return out;
+  }
+
+  std::string home_;
+  TScriptedUserPort port_;
+  std::unique_ptr<TDatabase> db_;
+  TImportViews views_;
+  TImportReport report_;
+};
+
+const char* const kStatement =
+    "Orvanet->VXI\n"
+    "002\n"
+    "MOL\n"
+    "[CCourant\n"
+    "B30004\n"
+    "A1234\n"
+    "C12345678901\n"
+    "RCompte chèques\n"
+    "LBanque\n"
+    "I1000,00\n"
+    "$EUR\n"
+    "|\n"
+    "D02/01/2024\n"
+    "LCB BOULANGERIE\n"
+    "M-12,50\n"
+    "FREF001\n"
+    "|\n"
+    "D03/01/2024\n"
+    "LLOYER JANVIER\n"
+    "M-700,00\n"
+    "GLogement:Loyer\n"
+    "|\n"
+    "D04/01/2024\n"
+    "LCB HYPER\n"
+    "M-90,00\n"
+    "TS\n"
+    "[S\n"
+    "M-60,00\n"
+    "GAlimentation\n"
+    "]\n"
+    "[S\n"
+    "M-30,00\n"
+    "GMaison\n"
+    "]\n"
+    "]\n"
+    "###\n";
+
+TEST_F(StatementImportTest, ANewAccountIsAskedForThenFilledAndTheFileDeleted) {
+  const std::string path = Write("releve.vxi", kStatement);
+  port_.Answer(TButton::Yes);  // create the account
+  ASSERT_TRUE(Import(path));
+  const auto log = Shown();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0].caption, "Demande de confirmation");
+  EXPECT_NE(log[0].text.find("Compte à créer :"), std::string::npos);
+  EXPECT_NE(log[0].text.find("R.I.B. = 30004 01234 12345678901"), std::string::npos);
+  EXPECT_EQ(log.back().caption, "Importation");
+  EXPECT_NE(log.back().text.find("L'intégration des données est terminée !"), std::string::npos);
+
+  TAccountRecord* a = Account("Compte chèques");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->branch_code, "01234");
+  EXPECT_DOUBLE_EQ(a->initial_balance, 1000);
+  EXPECT_EQ(Labels(*a), (std::vector<std::string>{"CB BOULANGERIE", "LOYER JANVIER", "CB HYPER"}));
+  const auto ops = a->Operations().Records<TOperationRecord>();
+  auto it = ops.begin();
+  EXPECT_EQ(it->bank_reference, "REF001");
+  ++it;
+  EXPECT_NE(it->category, 0u);  // Logement:Loyer, created
+  ++it;
+  EXPECT_EQ(it->kind, kOpSplit);
+  for (TOperationRecord& op : ops) EXPECT_FALSE(op.HasFlag(kOpOrigin));
+  EXPECT_DOUBLE_EQ(a->balance, 1000 - 12.5 - 700 - 90);
+  EXPECT_EQ(report_.Count(TImportReportLine::TKind::Added), 3);
+  EXPECT_EQ(report_.Count(TImportReportLine::TKind::AccountCreated), 1);
+  EXPECT_FALSE(platform::FileExists(path));
+}
+
+TEST_F(StatementImportTest, TheSameFileTwiceAddsNothing) {
+  platform::ProfileWriteInt("Options", "SuppFichierImport", 0);
+  const std::string path = Write("releve.vxi", kStatement);
+  port_.Answer(TButton::Yes);
+  ASSERT_TRUE(Import(path));
+  ASSERT_TRUE(platform::FileExists(path));
+  port_.Clear();
+  ASSERT_TRUE(Import(path));
+  EXPECT_EQ(report_.Count(TImportReportLine::TKind::Added), 0);
+  EXPECT_EQ(report_.Count(TImportReportLine::TKind::Duplicate), 3);
+  EXPECT_EQ(report_.Count(TImportReportLine::TKind::AccountMatched), 1);
+  EXPECT_EQ(Account("Compte chèques")->Operations().Size(), 3u);
+  // No question: rule 1 and the bank reference are certain.
+  EXPECT_EQ(Shown().size(), 1u);
+}
+
+TEST_F(StatementImportTest, ARefusedAccountIsAskedOnceAndAllItsLinesSkipped) {
+  // The account listed twice: the header alone, then with its operations.
+  std::string twice = kStatement;
+  twice.insert(twice.find("[CCourant"),
+               "[CCourant\nB30004\nA1234\nC12345678901\nRCompte chèques\n$EUR\n]\n");
+  port_.Answer(TButton::No);
+  ASSERT_TRUE(Import(Write("releve.vxi", twice)));
+  const auto log = Shown();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].caption, "Demande de confirmation");
+  for (std::size_t i = 1; i < log.size(); ++i) EXPECT_NE(log[i].caption, "Demande de confirmation");
+  EXPECT_EQ(db_->Accounts().Size(), 0u);
+  EXPECT_EQ(report_.Count(TImportReportLine::TKind::Added), 0);
+  EXPECT_EQ(report_.Count(TImportReportLine::TKind::Skipped), 2);
+}
+
+struct TErrorCase {
+  const char* name;
+  const char* file;
+  const char* message;
+  bool deleted;
+};
+
+class StatementErrors : public StatementImportTest,
+                        public ::testing::WithParamInterface<TErrorCase> {};
+
+TEST_P(StatementErrors, SayTheirMessage) {
+  const std::string path = Write("releve.txt", GetParam().file);
+  Import(path);
+  std::string expected = GetParam().message;
+  const std::size_t at = expected.find("%s");
+  if (at != std::string::npos) expected.replace(at, 2, path);
+  EXPECT_EQ(port_.LastMessage(), expected);
+  EXPECT_EQ(platform::FileExists(path), !GetParam().deleted);
+  EXPECT_EQ(db_->Accounts().Size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StatementErrors,
+    ::testing::Values(
+        TErrorCase{"Version", "x->VXI\n003\nMOL\n", "Le format de ce fichier VXI n'est pas reconnu.",
+                   true},
+        TErrorCase{"ServiceError", "x->VXI\n001\nERREUR",
+                   "Une erreur s'est produite lors de la génération du fichier VXI.\nFaites un "
+                   "nouveau téléchargement sur Orvanet.",
+                   true},
+        TErrorCase{"ErrorLineWithItsEnd", "x->VXI\n001\nERREUR\n",
+                   "Le type ERREUR\n n'est pas reconnu dans un fichier au format VXI.", true},
+        TErrorCase{"Unknown", "bonjour\n", "Le format du fichier %s n'est pas reconnu par Ledgora.",
+                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ledgora
