@@ -1,8 +1,5 @@
 #include "app/import_entry.h"
 
-#include <cstdio>
-#include <fstream>
-
 #include "platform/files.h"
 
 namespace ledgora::app {
@@ -24,7 +21,8 @@ bool IsBookPath(const std::string& path) {
 }
 
 void ImportFile(TBookDocument& doc, const std::string& path,
-                const std::function<bool(const std::string&)>& open_book) {
+                const std::function<bool(const std::string&)>& open_book, TImportViews& views,
+                TImportReport& report) {
   TUserPort& port = doc.Port();
   // Step 1: a book whose password has not been typed is not written to.
   if (doc.HasOpenBook() && !doc.Book()->PasswordTyped()) {
@@ -56,17 +54,8 @@ void ImportFile(TBookDocument& doc, const std::string& path,
                TButtons::YesNo, TIcon::Question) != TButton::Yes) {
     return;
   }
-  // Step 6.
-  std::ifstream file(path, std::ios::binary);
-  if (!file || platform::IsDirectory(path)) {
-    port.Show(Format("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop);
-    return;
-  }
-  // Step 7: no reader of the statement formats is built in yet, so the
-  // first line selects none; the file stays where it is.
-  std::string text = Format("Le format du fichier %s n'est pas reconnu par %s.", path);
-  text = Format(text, std::string(kProgramName));
-  port.Show(text, TIcon::Stop);
+  // Steps 6 to 8: the file, its format, its reader.
+  ImportStatementFile(*doc.Book(), path, views, report);
 }
 
 }  // namespace ledgora::app

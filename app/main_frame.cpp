@@ -20,15 +20,16 @@
 #include "app/book_dialogs.h"
 #include "app/import_entry.h"
 #include "app/instance_guard.h"
-#include "app/mode_panes.h"
-#include "app/pane.h"
 #include "app/list/association_dialogs.h"
 #include "app/list/storage_errors.h"
+#include "app/mode_panes.h"
+#include "app/pane.h"
 #include "app/property_sheet.h"
 #include "eurolib/orveuro32.h"
 #include "foundation/cp1252.h"
 #include "ldres/ldres.h"
 #include "operations/operations_hooks.h"
+#include "operations/undo_slot.h"
 #include "platform/configuration.h"
 #include "platform/files.h"
 #include "storage/book_profile.h"
@@ -449,6 +450,18 @@ void CMainFrame::HandleStorageFailure(const TXOrvanet& x) {
 
 void CMainFrame::RunCommand(int id) {
   if (!IsCommandEnabled(id)) return;
+  // The undo of a download takes the whole book back: the document's.
+  if (id == kCmdUndo && HasBook() && TUndoSlot::Of(*Book()).Kind() == TUndoKind::Download) {
+    RunGuarded([&] {
+      if (port_.Ask("Souhaitez-vous vraiment reprendre le livre de comptes tel qu'il était juste "
+                    "avant le téléchargement des données ?",
+                    TButtons::YesNo) == TButton::Yes) {
+        doc_.UndoDownload();
+      }
+    });
+    UpdateCommands();
+    return;
+  }
   const TCommand* c = FindCommand(id);
   RunGuarded([&] {
     if (c->route == TRoute::Frame) {
@@ -558,7 +571,8 @@ void CMainFrame::ShowListSheet(TSheetPage page) {
     account_bar_->Fill(doc_.Book());
     account_bar_->Select(doc_.Book()->CurrentAccount());
     // The active account may have been deleted: the list follows the book.
-    if (mode_ == kModeOperations && main_pane_) main_pane_->AccountChosen(doc_.Book()->CurrentAccount());
+    if (mode_ == kModeOperations && main_pane_)
+      main_pane_->AccountChosen(doc_.Book()->CurrentAccount());
     RememberAccount();
   }
   if (bits != 0) Refresh(bits);
@@ -801,13 +815,43 @@ void CMainFrame::RememberAccount() {
   }
 }
 
+namespace {
+
+// What the window does around an integration.
+class CFrameImportViews final : public TImportViews {
+ public:
+  explicit CFrameImportViews(CMainFrame& frame) : frame_(frame) {}
+  void ShowAccounts() override {
+    if (frame_.Mode() != kModeOperations) frame_.SwitchMode(kModeOperations);
+  }
+  void ShowSituation() override {
+    if (frame_.Mode() != kModeSituation && frame_.Mode() != kModeSituationGraph) {
+      frame_.SwitchMode(kModeSituation);
+    }
+  }
+  void Refresh() override { frame_.Refresh(kRefreshAfterChange); }
+  void SelectAccount(TAccountRecord* account) override {
+    if (account) frame_.SelectAccount(account);
+  }
+
+ private:
+  CMainFrame& frame_;
+};
+
+}  // namespace
+
 void CMainFrame::ImportFile(const std::string& path) {
   RunGuarded([&] {
-    app::ImportFile(doc_, path, [this](const std::string& book) {
-      if (!doc_.Close()) return false;
-      return doc_.OpenBook(book);
-    });
+    CFrameImportViews views(*this);
+    app::ImportFile(
+        doc_, path,
+        [this](const std::string& book) {
+          if (!doc_.Close()) return false;
+          return doc_.OpenBook(book);
+        },
+        views, import_report_);
   });
+  UpdateCommands();
 }
 
 void CMainFrame::OpenDroppedFiles(const QStringList& paths) {

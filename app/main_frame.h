@@ -28,6 +28,7 @@
 
 #include "app/command_table.h"
 #include "app/pane.h"
+#include "exchange/import_report.h"
 #include "operations/refresh.h"
 #include "storage/book_lifecycle.h"
 
@@ -165,6 +166,8 @@ class CMainFrame : public QMainWindow, public TBookViews, public TRefreshSink {
   TUserPort& port_;
   std::function<bool(const TXOrvanet&)> storage_failure_;
   bool quit_requested_ = false;
+  // What the last import did, line by line.
+  TImportReport import_report_;
 
   int mode_ = kModeNone;
   int previous_mode_ = kModeOperations;

@@ -35,6 +35,24 @@ std::vector<TCommandSpec> MakeCommands() {
        false,
        {{"template", true, "le jeu de catégories : 0, 1 ou 3"},
         {"password", true, "mot de passe du nouveau livre (8 caractères au plus)"}}},
+      {"import",
+       "BOOK FILE",
+       "intègre un fichier de relevé de la banque (VXI, EQIF) dans le livre",
+       "La commande vaut accord : la question « Vous allez intégrer des données dans\n"
+       "le livre de comptes… » est tenue pour répondue Oui. Les questions de\n"
+       "l'intégration (compte à créer, doublon possible…) : --yes choisit le premier\n"
+       "bouton, --no le second, sinon elles sont posées au terminal. Chaque message\n"
+       "de l'intégration va sur la sortie d'erreur avec son texte exact ; le compte\n"
+       "rendu (ligne par ligne : ajoutée, doublon de…, ignorée et pourquoi) sur la\n"
+       "sortie standard, en texte ou en JSON avec --json. Le fichier est supprimé\n"
+       "après traitement quand l'option SuppFichierImport le veut (1 par défaut).\n"
+       "LEDGORA_TODAY=AAAA-MM-JJ fixe la date du jour (opérations sans date).\n"
+       "Sortie : 0 intégré, 1 format non reconnu ou fichier illisible.\n",
+       2,
+       2,
+       true,
+       true,
+       {}},
       {"info",
        "BOOK",
        "réglages de l'en-tête, nombre d'enregistrements par type, version, mot de passe",

@@ -11,6 +11,7 @@
 #include "cli/cli_output.h"
 #include "demo/book_generator.h"
 #include "demo/demo_book.h"
+#include "exchange/statement_import.h"
 #include "foundation/amount.h"
 #include "foundation/nocase.h"
 #include "operations/classification.h"
@@ -428,6 +429,36 @@ int Ops(TContext& c) {
   PrintOperations(c, session, account, last);
   session.Finish(c.save);
   return kExitOk;
+}
+
+// --- import -----------------------------------------------------------------------------------
+
+int Import(TContext& c) {
+  const std::string file = platform::AbsolutePath(c.command.positional[1]);
+  if (EndsWithNoCase(file, kBookExtension)) {
+    throw TUsageError("FILE est un livre de comptes : « ledgora-cli » n'en importe pas");
+  }
+  TBookSession session(c.command.positional[0], c.port, true, c.force);
+  TImportViews views;
+  TImportReport report;
+  const bool ran = ImportStatementFile(session.Book(), file, views, report);
+  if (c.json) {
+    std::vector<std::string> items;
+    for (const TImportReportLine& l : report.lines) {
+      TJsonObject o;
+      o.Int("line", l.line).Text("kind", ImportReportKindName(l.kind)).Text("account", l.account);
+      if (!l.date.empty() || !l.label.empty()) {
+        o.Text("date", l.date).Text("label", l.label).Amount("amount", l.amount);
+      }
+      o.Text("detail", l.detail);
+      items.push_back(o.Json());
+    }
+    c.out << JsonArray(items) << "\n";
+  } else {
+    c.out << report.Text();
+  }
+  session.Finish(c.save);
+  return ran ? kExitOk : kExitRefused;
 }
 
 // --- add-account -----------------------------------------------------------------------------
@@ -893,6 +924,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (name == "info") return Info(c);
     if (name == "accounts") return Accounts(c);
     if (name == "ops") return Ops(c);
+    if (name == "import") return Import(c);
     if (name == "add-account") return AddAccount(c);
     if (name == "add-op") return AddOp(c);
     if (name == "check") return Check(c);

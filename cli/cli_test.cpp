@@ -14,6 +14,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 #include "platform/configuration.h"
+#include "platform/files.h"
 #include "storage/book_profile.h"
 
 namespace ledgora::cli {
@@ -465,6 +466,30 @@ TEST_F(CliTest, AddOpRefusesUnknownCategoriesAndMakesTransfers) {
   r = Run({"add-op", book, "Compte chèques", "--date", "2025-12-30", "--amount", "-1", "--label",
            "y", "--transfer-to", "Carte Visa"});
   EXPECT_EQ(r.code, 1);
+}
+
+TEST_F(CliTest, ImportTakesAStatementAndPrintsItsReport) {
+  const std::string book = MakeBook();
+  const std::string file = Path("releve.vxi");
+  std::ofstream(file, std::ios::binary) << "Orvanet->VXI\n002\nMOL\n[CCourant\nB30004\nA01234\n"
+                                           "C99999999999\nRNouveau\n$EUR\n|\nD02/01/2024\n"
+                                           "LPAIN\nM-1,50\n|\nLSANS DATE\nM-2,00\n]\n###\n";
+  TRun r = Run({"import", book, file, "--yes"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  // The question went to the error output with its answer, the report to
+  // the standard output.
+  EXPECT_NE(r.err.find("Compte à créer :"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("compte créé\tNouveau"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ajoutée\tNouveau\t02/01/2024\tPAIN"), std::string::npos) << r.out;
+  EXPECT_FALSE(platform::FileExists(file));
+  const std::string ops = Run({"ops", book, "Nouveau", "--json"}).out;
+  EXPECT_NE(ops.find("\"label\": \"SANS DATE\""), std::string::npos) << ops;
+  // An unknown format: exit 1, the file kept.
+  std::ofstream(file) << "bonjour\n";
+  r = Run({"import", book, file, "--json"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("n'est pas reconnu par Ledgora."), std::string::npos) << r.err;
+  EXPECT_TRUE(platform::FileExists(file));
 }
 
 struct TAccountCase {

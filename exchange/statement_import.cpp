@@ -6,6 +6,7 @@
 #include "exchange/transfer_pairing.h"
 #include "exchange/vxi_reader.h"
 #include "ldres/ldres.h"
+#include "operations/undo_slot.h"
 #include "platform/configuration.h"
 #include "platform/files.h"
 #include "storage/account_record.h"
@@ -265,6 +266,15 @@ bool ImportStatementFile(TDatabase& db, const std::string& path, TImportViews& v
   if (!lines.IsOpen()) {
     Say(db, report, Format("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop, 0);
     return false;
+  }
+  switch (format) {
+    case TStatementFormat::Vxi:
+    case TStatementFormat::Eqif:
+      // The book as it is now can be taken back ("A&nnuler téléchargement").
+      TUndoSlot::Of(db).RecordDownload(true);
+      break;
+    default:
+      break;
   }
   switch (format) {
     case TStatementFormat::Vxi:

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "foundation/cp1252.h"
+#include "operations/undo_slot.h"
 #include "platform/clock.h"
 #include "platform/configuration.h"
 #include "platform/files.h"
@@ -145,6 +146,9 @@ TEST_F(StatementImportTest, ANewAccountIsAskedForThenFilledAndTheFileDeleted) {
   EXPECT_EQ(report_.Count(TImportReportLine::TKind::Added), 3);
   EXPECT_EQ(report_.Count(TImportReportLine::TKind::AccountCreated), 1);
   EXPECT_FALSE(platform::FileExists(path));
+  // The download can be taken back.
+  EXPECT_EQ(TUndoSlot::Of(*db_).MenuText(), "&Annuler téléchargement\tCtrl+Z");
+  EXPECT_TRUE(platform::FileExists(TDatabase::PreDownloadCopyPath()));
 }
 
 TEST_F(StatementImportTest, TheSameFileTwiceAddsNothing) {

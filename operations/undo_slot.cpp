@@ -7,6 +7,7 @@
 #include "operations/operation_edits.h"
 #include "operations/pointing_session.h"
 #include "operations/refresh.h"
+#include "storage/book_lifecycle.h"
 
 namespace ledgora {
 namespace {
@@ -118,6 +119,11 @@ void TUndoSlot::RecordAction(std::unique_ptr<TUndoAction> action) {
   kind_ = action->Kind();
   subject_ = action->Subject();
   action_ = std::move(action);
+}
+
+void TUndoSlot::RecordDownload(bool marker) {
+  Clear();
+  if (marker && TakePreDownloadCopy(db_)) kind_ = TUndoKind::Download;
 }
 
 void TUndoSlot::Undo(TUndoContext& context) {

@@ -86,6 +86,11 @@ class TUndoSlot final : public TDatabaseCompanion {
   void RecordOperationChange(TOperationRecord& op, TUndoMode mode, bool ask_complement = true);
   // Empties the slot and keeps action (null: the slot stays empty).
   void RecordAction(std::unique_ptr<TUndoAction> action);
+  // A download starts: the slot is emptied, then with marker the book takes
+  // its pre-download copy and the slot holds the download (nothing when the
+  // copy failed). Its undo is the document's (TBookDocument::UndoDownload):
+  // Undo leaves such a slot as it is.
+  void RecordDownload(bool marker);
   // Empties the slot and frees the saved copies.
   void Clear();
 
