@@ -1,8 +1,11 @@
 #include "exchange/statement_import.h"
 
+#include <optional>
+
 #include "exchange/eqif_reader.h"
 #include "exchange/line_reader.h"
 #include "exchange/movement_merge.h"
+#include "exchange/situation_merge.h"
 #include "exchange/transfer_pairing.h"
 #include "exchange/vxi_reader.h"
 #include "ldres/ldres.h"
@@ -89,21 +92,11 @@ void RefreshBalances(TDatabase& db) {
 constexpr const char* kMovementsProgress =
     "Intégration des mouvements de vos comptes.\nTraitement en cours,\nmerci de bien vouloir "
     "patienter.";
+constexpr const char* kSituationProgress =
+    "Intégration de la situation financière.\nTraitement en cours,\nmerci de bien vouloir "
+    "patienter.";
 constexpr const char* kUpdateProgress =
     "Mise à jour des données.\nMerci de bien vouloir patienter.";
-
-// A situation record: its integration comes with the situation table; the
-// report says it was not taken.
-void SituationNotTaken(TImportReport& report, const TSituationItem& item) {
-  TImportReportLine l;
-  l.kind = TImportReportLine::TKind::Skipped;
-  l.account = item.name;
-  if (item.date.IsValid()) l.date = item.date.Format(KD_STANDARD);
-  l.amount = item.amount;
-  l.detail = "valeur de situation financière non intégrée";
-  l.line = item.end_line;
-  report.lines.push_back(l);
-}
 
 void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportViews& views,
             TImportReport& report) {
@@ -113,10 +106,12 @@ void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportV
   bool movements = false;
   bool situation = false;
   bool stopped = false;
+  bool refused = false;
+  std::optional<TSituationMerge> situation_merge;
   {
     TWaitCursor wait(db.Port());
     TProgress progress(db.Port());
-    for (;;) {
+    while (!refused) {
       TStatementEvent e = reader.Next();
       if (e.kind == TStatementEvent::TKind::End) break;
       switch (e.kind) {
@@ -128,7 +123,13 @@ void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportV
             progress.Show(kMovementsProgress);
           } else {
             views.ShowSituation();
+            situation_merge.emplace(db, report);
+            if (!situation_merge->MakeRoom()) {
+              refused = true;
+              break;
+            }
             situation = true;
+            progress.Show(kSituationProgress);
           }
           break;
         case TStatementEvent::TKind::Account:
@@ -139,15 +140,16 @@ void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportV
           progress.Set(reader.Percent());
           break;
         case TStatementEvent::TKind::Situation:
-          SituationNotTaken(report, e.situation);
+          if (situation_merge) situation_merge->Record(e.situation);
+          progress.Set(reader.Percent());
           break;
         case TStatementEvent::TKind::BlockEnd:
           if (e.block == TBlockKind::Movements) {
             progress.Show(kUpdateProgress);
             PairCompensationTransfers(db);
             RefreshBalances(db);
-            progress.Close();
           }
+          progress.Close();
           break;
         case TStatementEvent::TKind::Error:
           ShowError(db, report, e.error, path);
@@ -175,10 +177,12 @@ void RunEqif(TDatabase& db, TLineReader& lines, const std::string& path, TImport
   TEqifReader reader(lines);
   TMovementMerge merge(db, report, TMergeFlavour::Eqif);
   bool content = false;
+  bool refused = false;
+  std::optional<TSituationMerge> situation_merge;
   {
     TWaitCursor wait(db.Port());
     TProgress progress(db.Port());
-    for (;;) {
+    while (!refused) {
       TStatementEvent e = reader.Next();
       if (e.kind == TStatementEvent::TKind::End) break;
       switch (e.kind) {
@@ -191,6 +195,13 @@ void RunEqif(TDatabase& db, TLineReader& lines, const std::string& path, TImport
                 "patienter.");
           } else {
             views.ShowSituation();
+            situation_merge.emplace(db, report);
+            if (!situation_merge->MakeRoom()) {
+              refused = true;
+              content = false;
+              break;
+            }
+            progress.Show(kSituationProgress);
           }
           break;
         case TStatementEvent::TKind::Account:
@@ -201,7 +212,8 @@ void RunEqif(TDatabase& db, TLineReader& lines, const std::string& path, TImport
           progress.Set(reader.Percent());
           break;
         case TStatementEvent::TKind::Situation:
-          SituationNotTaken(report, e.situation);
+          if (situation_merge) situation_merge->Record(e.situation);
+          progress.Set(reader.Percent());
           break;
         case TStatementEvent::TKind::BlockEnd:
           if (e.block == TBlockKind::Movements) {

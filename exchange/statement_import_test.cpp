@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@
 #include "storage/category_record.h"
 #include "storage/database.h"
 #include "storage/operation_record.h"
+#include "storage/situation_account_record.h"
+#include "storage/situation_value_record.h"
 
 namespace ledgora {
 namespace {
@@ -183,6 +186,133 @@ TEST_F(StatementImportTest, ARefusedAccountIsAskedOnceAndAllItsLinesSkipped) {
   EXPECT_EQ(report_.Count(TImportReportLine::TKind::Skipped), 2);
 }
 
+// --- The financial situation ------------------------------------------------------------
+
+const char* const kSituation =
+    "Orvanet->VXI\n"
+    "002\n"
+    "PRC\n"
+    "[CCourant\n"
+    "REUR30004012340001234567\n"
+    "CAgence Centre\n"
+    "LCompte chèques\n"
+    "$EUR\n"
+    "M1 234,56\n"
+    "D31/01/2024\n"
+    "]\n"
+    "[Depot\n"
+    "RUSD30004012340009999999\n"
+    "LLivret dollars\n"
+    "$USD\n"
+    "M100\n"
+    "E1,10\n"
+    "D31/01/2024\n"
+    "]\n"
+    "###\n";
+
+class SituationImportTest : public StatementImportTest {
+ protected:
+  std::vector<TSituationValueRecord*> Values() {
+    std::vector<TSituationValueRecord*> out;
+    for (TSituationValueRecord& v : db_->LoadSituationValues().Records<TSituationValueRecord>()) {
+      out.push_back(&v);
+    }
+    return out;
+  }
+  TSituationAccountRecord* SituationAccount(const std::string& name) {
+    for (TSituationAccountRecord& a :
+         db_->LoadSituationAccounts().Records<TSituationAccountRecord>()) {
+      if (a.name == name) return &a;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(SituationImportTest, ValuesAreAddedThenKeptOrReplaced) {
+  platform::ProfileWriteInt("Options", "SuppFichierImport", 0);
+  const std::string path = Write("situation.vxi", kSituation);
+  ASSERT_TRUE(Import(path));
+  EXPECT_EQ(port_.LastMessage(), "L'intégration de la situation financière est terminée !");
+  TSituationAccountRecord* euros = SituationAccount("EUR30004012340001234567");
+  TSituationAccountRecord* dollars = SituationAccount("USD30004012340009999999");
+  ASSERT_TRUE(euros && dollars);
+  EXPECT_EQ(euros->agency, "Agence Centre");
+  EXPECT_EQ(dollars->type, kSituationDeposit);
+  ASSERT_EQ(Values().size(), 2u);
+  for (TSituationValueRecord* v : Values()) {
+    if (v->situation_account == dollars->id) EXPECT_DOUBLE_EQ(v->rate, 1.10);
+    if (v->situation_account == euros->id) EXPECT_DOUBLE_EQ(v->amount, 1234.56);
+  }
+  // The same file again: identical values, no question.
+  port_.Clear();
+  ASSERT_TRUE(Import(path));
+  EXPECT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Values().size(), 2u);
+  // Another amount at the same date: "&Remplacer" takes it.
+  std::string changed = kSituation;
+  changed.replace(changed.find("M100"), 4, "M150");
+  port_.Clear();
+  port_.Answer(TButton::Yes);  // "&Remplacer", the first button
+  ASSERT_TRUE(Import(Write("situation.vxi", changed)));
+  bool replaced = false;
+  for (TSituationValueRecord* v : Values()) replaced = replaced || v->amount == 150;
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(report_.Count(TImportReportLine::TKind::Situation), 2);
+  EXPECT_NE(report_.Text().find("remplace la valeur enregistrée"), std::string::npos);
+}
+
+TEST_F(SituationImportTest, AEuroAccountMayBeTheConversionOfAFrancOne) {
+  auto franc = std::make_unique<TSituationAccountRecord>();
+  franc->type = kSituationCurrent;
+  franc->name = "FRF30004012340001234567";
+  franc->currency = "FRF";
+  franc->label = "Compte en francs";
+  const std::uint32_t id = db_->AddSituationAccount(std::move(franc)).id;
+  auto value = std::make_unique<TSituationValueRecord>();
+  value->situation_account = id;
+  value->date = KDate(31, 12, 2001);
+  value->amount = 655.957;
+  db_->AddSituationValue(std::move(value));
+  port_.Answer(TButton::Yes);  // the euro account results from the conversion
+  ASSERT_TRUE(Import(Write("situation.vxi", kSituation)));
+  EXPECT_EQ(Shown()[0].text,
+            "Le compte euro 'EUR30004012340001234567' n'existe pas.\nUn compte de même R.I.B. "
+            "mais de devise FRF a été trouvé.\n\nLe compte euro résulte-t-il de la conversion de "
+            "ce compte ?");
+  EXPECT_EQ(SituationAccount("FRF30004012340001234567"), nullptr);
+  TSituationAccountRecord* euros = SituationAccount("EUR30004012340001234567");
+  ASSERT_NE(euros, nullptr);
+  EXPECT_EQ(euros->old_currency, "FRF");
+  EXPECT_EQ(euros->label, "Compte en francs");
+  bool moved = false;
+  for (TSituationValueRecord* v : Values()) {
+    if (v->situation_account == euros->id && v->date == KDate(31, 12, 2001)) {
+      moved = std::fabs(v->amount - 100.0) < 0.005;
+    }
+  }
+  EXPECT_TRUE(moved);
+}
+
+TEST_F(SituationImportTest, TheOldestSituationGoesOnlyWithTheUsersAgreement) {
+  ASSERT_TRUE(Import(Write("situation.vxi", kSituation)));
+  db_->Settings().max_situations = 1;
+  std::string later = kSituation;
+  for (std::size_t at; (at = later.find("31/01/2024")) != std::string::npos;) {
+    later.replace(at, 10, "29/02/2024");
+  }
+  port_.Clear();
+  port_.Answer(TButton::No);  // keep the oldest: nothing is read
+  Import(Write("situation.vxi", later));
+  EXPECT_NE(Shown()[0].text.find("nombre maximal de situations financières"), std::string::npos);
+  for (TSituationValueRecord* v : Values()) EXPECT_EQ(v->date, KDate(31, 1, 2024));
+  // Without the confirmation the oldest date goes silently.
+  db_->Settings().confirm_remove_oldest_situation = 0;
+  port_.Clear();
+  ASSERT_TRUE(Import(Write("situation.vxi", later)));
+  ASSERT_EQ(Values().size(), 2u);
+  for (TSituationValueRecord* v : Values()) EXPECT_EQ(v->date, KDate(29, 2, 2024));
+}
+
 struct TErrorCase {
   const char* name;
   const char* file;
@@ -207,8 +337,8 @@ TEST_P(StatementErrors, SayTheirMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Files, StatementErrors,
     ::testing::Values(
-        TErrorCase{"Version", "x->VXI\n003\nMOL\n", "Le format de ce fichier VXI n'est pas reconnu.",
-                   true},
+        TErrorCase{"Version", "x->VXI\n003\nMOL\n",
+                   "Le format de ce fichier VXI n'est pas reconnu.", true},
         TErrorCase{"ServiceError", "x->VXI\n001\nERREUR",
                    "Une erreur s'est produite lors de la génération du fichier VXI.\nFaites un "
                    "nouveau téléchargement sur Orvanet.",
