@@ -1,5 +1,6 @@
 #include "app/qt_user_port.h"
 
+#include "app/import/import_done_dialog.h"
 #include "app/import/import_question_dialog.h"
 
 #include <QApplication>
@@ -267,6 +268,14 @@ bool CQtUserPort::AskImport(const TImportQuestion& question) {
   const bool first = RunImportQuestion(question, parent_);
   if (waiting) QApplication::restoreOverrideCursor();
   return first;
+}
+
+void CQtUserPort::ShowImportDone(const std::string& text, const std::vector<std::string>& details) {
+  const bool waiting = wait_depth_ > 0;
+  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  CImportDoneDialog dialog(text, details, parent_);
+  dialog.exec();
+  if (waiting) QApplication::restoreOverrideCursor();
 }
 
 std::optional<std::string> CQtUserPort::AskText(const TTextRequest& request) {

@@ -165,7 +165,7 @@ void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportV
   views.Refresh();
   if (movements) {
     views.SelectAccount(before);
-    views.ImportFinished(db, "L'intégration des données est terminée !");
+    views.ImportFinished(db, "L'intégration des données est terminée !", report);
   } else if (situation) {
     Say(db, report, "L'intégration de la situation financière est terminée !", TIcon::Information,
         0);
@@ -233,7 +233,7 @@ void RunEqif(TDatabase& db, TLineReader& lines, const std::string& path, TImport
   if (!content) return;
   RefreshBalances(db);
   views.Refresh();
-  views.ImportFinished(db, "Le téléchargement est terminé !");
+  views.ImportFinished(db, "Le téléchargement est terminé !", report);
 }
 
 }  // namespace
@@ -242,13 +242,16 @@ void TImportViews::SelectAccount(TAccountRecord* account) {
   (void)account;
 }
 
-void TImportViews::ImportFinished(TDatabase& db, const std::string& text) {
-  TMessage m;
-  m.caption = "Importation";
-  m.text = "Importation OK !\n" + text +
-           "\nVous pouvez maintenant affecter les catégories aux opérations intégrées.";
-  m.icon = TIcon::Information;
-  db.Port().Message(m);
+void TImportViews::ImportFinished(TDatabase& db, const std::string& text,
+                                  const TImportReport& report) {
+  std::vector<std::string> details;
+  std::string lines = report.Text();
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at);
+    details.push_back(lines.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? lines.size() : end + 1;
+  }
+  db.Port().ShowImportDone(text, details);
 }
 
 TStatementFormat FormatOfFirstLine(const std::string& line) {

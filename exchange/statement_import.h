@@ -26,9 +26,9 @@ class TImportViews {
   virtual void Refresh() {}
   // The account that was current before the import, made current again.
   virtual void SelectAccount(TAccountRecord* account);
-  // The modal "Importation" window ("Importation OK !", "Vous pouvez
-  // maintenant affecter les catégories aux opérations intégrées.") with text.
-  virtual void ImportFinished(TDatabase& db, const std::string& text);
+  // The modal "Importation" window with text and the report behind its
+  // "Détails..." button (TUserPort::ShowImportDone).
+  virtual void ImportFinished(TDatabase& db, const std::string& text, const TImportReport& report);
 };
 
 enum class TStatementFormat { Unknown, Eqif, Qif, Ofx, Vxi };

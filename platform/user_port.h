@@ -178,6 +178,20 @@ class TUserPort {
     return Message(m).button == TButton::Yes;
   }
 
+  // The window at the end of an integration: "Importation OK !", the text,
+  // "Vous pouvez maintenant affecter les catégories aux opérations
+  // intégrées.", and the report's lines behind its "Détails..." button. By
+  // default a message with caption "Importation".
+  virtual void ShowImportDone(const std::string& text, const std::vector<std::string>& details) {
+    (void)details;
+    TMessage m;
+    m.caption = "Importation";
+    m.text = "Importation OK !\n" + text +
+             "\nVous pouvez maintenant affecter les catégories aux opérations intégrées.";
+    m.icon = TIcon::Information;
+    Message(m);
+  }
+
   // Conveniences over Message.
   TButton Show(std::string text, TIcon icon = TIcon::None, std::string caption = {},
                bool task_modal = false) {

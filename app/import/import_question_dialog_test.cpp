@@ -4,11 +4,14 @@
 // LEDGORA_SCREENSHOT=folder also saves the window (import-question.png).
 #include "app/import/import_question_dialog.h"
 
+#include "app/import/import_done_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +80,23 @@ TEST(ImportQuestionDialog, FirstButtonEnterAndSecondButtonAnswer) {
   // Closing the window takes nothing in: the second answer.
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
   EXPECT_FALSE(RunImportQuestion(DuplicateQuestion(), nullptr));
+}
+
+TEST(ImportDoneDialog, UnfoldsTheReportBehindDetails) {
+  CImportDoneDialog dialog(
+      "L'intégration des données est terminée !",
+      {"ligne 5\tcompte créé\tNouveau", "ligne 9\tajoutée\tNouveau\t02/01/2024\tPAIN\t-1,50",
+       "ligne 13\tdoublon\tNouveau\t03/01/2024\tPAIN\t-1,50\tdoublon de 03/01/2024 PAIN -1,50 "
+       "(règle 1), sans question"});
+  dialog.show();
+  EXPECT_FALSE(dialog.Details()->isVisible());
+  QTest::mouseClick(dialog.DetailsButton(), Qt::LeftButton);
+  EXPECT_TRUE(dialog.Details()->isVisible());
+  EXPECT_TRUE(dialog.Details()->toPlainText().contains(QString::fromUtf8("règle 1")));
+  if (const char* folder = std::getenv("LEDGORA_SCREENSHOT"); folder && *folder) {
+    QApplication::processEvents();
+    dialog.grab().save(QString(folder) + "/import-done.png");
+  }
 }
 
 }  // namespace
