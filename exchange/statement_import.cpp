@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "storage/account_record.h"
 #include "storage/database.h"
+#include "storage/write_phase.h"
 
 namespace ledgora {
 namespace {
@@ -293,11 +294,18 @@ bool ImportStatementFile(TDatabase& db, const std::string& path, TImportViews& v
   }
   switch (format) {
     case TStatementFormat::Vxi:
-      RunVxi(db, lines, path, views, report);
+    case TStatementFormat::Eqif: {
+      // The integration is one change of the book: every record is written
+      // as it is accepted, the working copy stays open and marked in use
+      // until the end (a crash in between leaves it to the rebuild).
+      TWritePhase phase(db);
+      if (format == TStatementFormat::Vxi) {
+        RunVxi(db, lines, path, views, report);
+      } else {
+        RunEqif(db, lines, path, views, report);
+      }
       break;
-    case TStatementFormat::Eqif:
-      RunEqif(db, lines, path, views, report);
-      break;
+    }
     default:
       // No reader of this program knows the file (OFX and plain QIF
       // included, for now): it is kept.
