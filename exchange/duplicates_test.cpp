@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <random>
 
+#include "exchange/test_exchange_env.h"
 #include "platform/configuration.h"
 #include "platform/files.h"
-#include "platform/scripted_user_port.h"
 #include "storage/account_record.h"
 #include "storage/database.h"
 #include "storage/operation_record.h"
@@ -19,42 +19,19 @@
 namespace ledgora {
 namespace {
 
-// Answers the import question by a rule of the test and keeps what it was
-// asked.
-class TQuestionPort : public TScriptedUserPort {
- public:
-  bool AskImport(const TImportQuestion& q) override {
-    questions.push_back(q);
-    return answer ? answer(q) : true;
-  }
-  std::function<bool(const TImportQuestion&)> answer;
-  std::vector<TImportQuestion> questions;
-};
+using testing::TExchangeTest;
 
-class DuplicateTest : public ::testing::Test {
+class DuplicateTest : public TExchangeTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ledgora-exchange-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    home_ = dir;
-    setenv("LEDGORA_HOME", home_.c_str(), 1);
-    platform::ResetConfiguration();
-    db_ = std::make_unique<TDatabase>(platform::JoinPath(home_, "Livre.VX"), port_);
-    db_->SetDurable(false);
-    db_->CreateEmptyBook();
+    TExchangeTest::SetUp();
     auto a = std::make_unique<TAccountRecord>();
     a->name = "Courant";
     a->remark = "Banque";
     account_ = &db_->AddAccount(std::move(a));
     db_->SetCurrentAccount(account_);
-  }
-  void TearDown() override {
-    db_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-    unsetenv("LEDGORA_HOME");
-    platform::ResetConfiguration();
+    // Unless a test says otherwise, "&Oui": the search goes on.
+    port_.answer = [](const TImportQuestion&) { return true; };
   }
 
   static std::unique_ptr<TOperationRecord> Make(const std::string& date, double amount,
@@ -94,9 +71,6 @@ class DuplicateTest : public ::testing::Test {
     return plain;
   }
 
-  std::string home_;
-  TQuestionPort port_;
-  std::unique_ptr<TDatabase> db_;
   TAccountRecord* account_ = nullptr;
   bool asked_ = false;
 };
@@ -246,7 +220,7 @@ TEST_F(DuplicateTest, TheQuestionShowsBothOperationsAndFirstButtonGoesOn) {
   (void)first;
   // A transfer complement always asks, with its own buttons.
   port_.questions.clear();
-  port_.answer = nullptr;
+  port_.answer = [](const TImportQuestion&) { return true; };
   EXPECT_EQ(FindDuplicate(*db_, *account_, *n, start, TImportQuestionKind::TransferDuplicate, false,
                           asked, Rules(2, kDefaults)),
             nullptr);

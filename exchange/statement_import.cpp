@@ -99,75 +99,89 @@ constexpr const char* kSituationProgress =
 constexpr const char* kUpdateProgress =
     "Mise à jour des données.\nMerci de bien vouloir patienter.";
 
+// What a run of a reader went through.
+struct TRunResult {
+  bool movements = false;  // a movement block was read
+  bool situation = false;  // a situation block was read
+  bool error = false;      // a message of the format was shown
+  bool refused = false;    // the user kept the oldest situation: the integration ends
+};
+
+// The events of a reader, in file order, applied to the book. The VXI and
+// EQIF files differ by their readers, their merge flavour and the text of
+// the movements' progress window.
+template <class Reader>
+TRunResult RunReader(TDatabase& db, Reader& reader, TMergeFlavour flavour,
+                     const char* movements_progress, const std::string& path, TImportViews& views,
+                     TImportReport& report) {
+  TRunResult run;
+  TMovementMerge merge(db, report, flavour);
+  std::optional<TSituationMerge> situation_merge;
+  TWaitCursor wait(db.Port());
+  TProgress progress(db.Port());
+  while (!run.refused) {
+    TStatementEvent e = reader.Next();
+    if (e.kind == TStatementEvent::TKind::End) break;
+    switch (e.kind) {
+      case TStatementEvent::TKind::BlockStart:
+        if (e.block == TBlockKind::Movements) {
+          if (flavour == TMergeFlavour::Vxi) views.ShowAccounts();
+          merge.BeginBlock();
+          run.movements = true;
+          progress.Show(movements_progress);
+        } else {
+          views.ShowSituation();
+          situation_merge.emplace(db, report);
+          run.refused = !situation_merge->MakeRoom();
+          if (run.refused) break;
+          run.situation = true;
+          progress.Show(kSituationProgress);
+        }
+        break;
+      case TStatementEvent::TKind::Account:
+        if (!merge.Account(e.account)) reader.SkipAccount();
+        break;
+      case TStatementEvent::TKind::Operation:
+        merge.Operation(e.operation);
+        progress.Set(reader.Percent());
+        break;
+      case TStatementEvent::TKind::Situation:
+        if (situation_merge) situation_merge->Record(e.situation);
+        progress.Set(reader.Percent());
+        break;
+      case TStatementEvent::TKind::BlockEnd:
+        if (e.block == TBlockKind::Movements) {
+          progress.Show(kUpdateProgress);
+          PairCompensationTransfers(db);
+          RefreshBalances(db);
+        }
+        progress.Close();
+        break;
+      case TStatementEvent::TKind::Error:
+        ShowError(db, report, e.error, path);
+        run.error = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return run;
+}
+
 void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportViews& views,
             TImportReport& report) {
   TVxiReader reader(lines);
   TAccountRecord* before = db.CurrentAccount();
-  TMovementMerge merge(db, report, TMergeFlavour::Vxi);
-  bool movements = false;
-  bool situation = false;
-  bool stopped = false;
-  bool refused = false;
-  std::optional<TSituationMerge> situation_merge;
-  {
-    TWaitCursor wait(db.Port());
-    TProgress progress(db.Port());
-    while (!refused) {
-      TStatementEvent e = reader.Next();
-      if (e.kind == TStatementEvent::TKind::End) break;
-      switch (e.kind) {
-        case TStatementEvent::TKind::BlockStart:
-          if (e.block == TBlockKind::Movements) {
-            views.ShowAccounts();
-            merge.BeginBlock();
-            movements = true;
-            progress.Show(kMovementsProgress);
-          } else {
-            views.ShowSituation();
-            situation_merge.emplace(db, report);
-            if (!situation_merge->MakeRoom()) {
-              refused = true;
-              break;
-            }
-            situation = true;
-            progress.Show(kSituationProgress);
-          }
-          break;
-        case TStatementEvent::TKind::Account:
-          if (!merge.Account(e.account)) reader.SkipAccount();
-          break;
-        case TStatementEvent::TKind::Operation:
-          merge.Operation(e.operation);
-          progress.Set(reader.Percent());
-          break;
-        case TStatementEvent::TKind::Situation:
-          if (situation_merge) situation_merge->Record(e.situation);
-          progress.Set(reader.Percent());
-          break;
-        case TStatementEvent::TKind::BlockEnd:
-          if (e.block == TBlockKind::Movements) {
-            progress.Show(kUpdateProgress);
-            PairCompensationTransfers(db);
-            RefreshBalances(db);
-          }
-          progress.Close();
-          break;
-        case TStatementEvent::TKind::Error:
-          ShowError(db, report, e.error, path);
-          stopped = !movements && !situation;
-          break;
-        default:
-          break;
-      }
-    }
-  }
-  if (stopped) return;
+  const TRunResult run =
+      RunReader(db, reader, TMergeFlavour::Vxi, kMovementsProgress, path, views, report);
+  // A file refused before its first block integrated nothing.
+  if (run.error && !run.movements && !run.situation) return;
   RefreshBalances(db);
   views.Refresh();
-  if (movements) {
+  if (run.movements) {
     views.SelectAccount(before);
     views.ImportFinished(db, "L'intégration des données est terminée !", report);
-  } else if (situation) {
+  } else if (run.situation) {
     Say(db, report, "L'intégration de la situation financière est terminée !", TIcon::Information,
         0);
   }
@@ -176,62 +190,11 @@ void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportV
 void RunEqif(TDatabase& db, TLineReader& lines, const std::string& path, TImportViews& views,
              TImportReport& report) {
   TEqifReader reader(lines);
-  TMovementMerge merge(db, report, TMergeFlavour::Eqif);
-  bool content = false;
-  bool refused = false;
-  std::optional<TSituationMerge> situation_merge;
-  {
-    TWaitCursor wait(db.Port());
-    TProgress progress(db.Port());
-    while (!refused) {
-      TStatementEvent e = reader.Next();
-      if (e.kind == TStatementEvent::TKind::End) break;
-      switch (e.kind) {
-        case TStatementEvent::TKind::BlockStart:
-          content = true;
-          if (e.block == TBlockKind::Movements) {
-            merge.BeginBlock();
-            progress.Show(
-                "Téléchargement par Orvanet.\nTraitement en cours,\nmerci de bien vouloir "
-                "patienter.");
-          } else {
-            views.ShowSituation();
-            situation_merge.emplace(db, report);
-            if (!situation_merge->MakeRoom()) {
-              refused = true;
-              content = false;
-              break;
-            }
-            progress.Show(kSituationProgress);
-          }
-          break;
-        case TStatementEvent::TKind::Account:
-          if (!merge.Account(e.account)) reader.SkipAccount();
-          break;
-        case TStatementEvent::TKind::Operation:
-          merge.Operation(e.operation);
-          progress.Set(reader.Percent());
-          break;
-        case TStatementEvent::TKind::Situation:
-          if (situation_merge) situation_merge->Record(e.situation);
-          progress.Set(reader.Percent());
-          break;
-        case TStatementEvent::TKind::BlockEnd:
-          if (e.block == TBlockKind::Movements) {
-            progress.Show(kUpdateProgress);
-            PairCompensationTransfers(db);
-          }
-          break;
-        case TStatementEvent::TKind::Error:
-          ShowError(db, report, e.error, path);
-          content = false;
-          break;
-        default:
-          break;
-      }
-    }
-  }
-  if (!content) return;
+  const TRunResult run = RunReader(
+      db, reader, TMergeFlavour::Eqif,
+      "Téléchargement par Orvanet.\nTraitement en cours,\nmerci de bien vouloir patienter.", path,
+      views, report);
+  if (run.error || run.refused || (!run.movements && !run.situation)) return;
   RefreshBalances(db);
   views.Refresh();
   views.ImportFinished(db, "Le téléchargement est terminé !", report);

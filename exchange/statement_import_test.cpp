@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "exchange/test_exchange_env.h"
 #include "foundation/cp1252.h"
 #include "operations/undo_slot.h"
 #include "platform/clock.h"
 #include "platform/configuration.h"
 #include "platform/files.h"
-#include "platform/scripted_user_port.h"
 #include "storage/account_record.h"
 #include "storage/category_record.h"
 #include "storage/database.h"
@@ -27,26 +27,8 @@
 namespace ledgora {
 namespace {
 
-class StatementImportTest : public ::testing::Test {
+class StatementImportTest : public testing::TExchangeTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ledgora-import-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    home_ = dir;
-    setenv("LEDGORA_HOME", home_.c_str(), 1);
-    platform::ResetConfiguration();
-    db_ = std::make_unique<TDatabase>(platform::JoinPath(home_, "Livre.VX"), port_);
-    db_->SetDurable(false);
-    db_->CreateEmptyBook();
-  }
-  void TearDown() override {
-    db_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-    unsetenv("LEDGORA_HOME");
-    platform::ResetConfiguration();
-  }
   // The file in the bank's code page.
   std::string Write(const std::string& name, const std::string& utf8) {
     const std::string path = platform::JoinPath(home_, name);
@@ -75,9 +57,6 @@ class StatementImportTest : public ::testing::Test {
     return out;
   }
 
-  std::string home_;
-  TScriptedUserPort port_;
-  std::unique_ptr<TDatabase> db_;
   TImportViews views_;
   TImportReport report_;
 };

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "exchange/test_exchange_env.h"
 #include "operations/operation_edits.h"
 #include "platform/configuration.h"
 #include "platform/files.h"
-#include "platform/scripted_user_port.h"
 #include "storage/account_record.h"
 #include "storage/database.h"
 #include "storage/operation_record.h"
@@ -17,27 +17,12 @@
 namespace ledgora {
 namespace {
 
-class PairingTest : public ::testing::Test {
+class PairingTest : public testing::TExchangeTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ledgora-pairing-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    home_ = dir;
-    setenv("LEDGORA_HOME", home_.c_str(), 1);
-    platform::ResetConfiguration();
-    db_ = std::make_unique<TDatabase>(platform::JoinPath(home_, "Livre.VX"), port_);
-    db_->SetDurable(false);
-    db_->CreateEmptyBook();
+    TExchangeTest::SetUp();
     a_ = &AddAccount("Courant", "01234", "00012345678");
     b_ = &AddAccount("Livret", "01234", "00087654321");
-  }
-  void TearDown() override {
-    db_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-    unsetenv("LEDGORA_HOME");
-    platform::ResetConfiguration();
   }
   TAccountRecord& AddAccount(const std::string& name, const std::string& branch,
                              const std::string& number) {
@@ -62,9 +47,6 @@ class PairingTest : public ::testing::Test {
            OtherHalfOf(*db_, out) == &in && OtherHalfOf(*db_, in) == &out;
   }
 
-  std::string home_;
-  TScriptedUserPort port_;
-  std::unique_ptr<TDatabase> db_;
   TAccountRecord* a_ = nullptr;
   TAccountRecord* b_ = nullptr;
 };
