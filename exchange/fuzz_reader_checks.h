@@ -1,0 +1,107 @@
+// What the fuzz targets of the statement readers check on any byte string
+// taken as a whole file. Besides "no crash, no sanitizer report": the reader
+// comes to End within a bound set by the file's size (no hang), stays at
+// End, yields every text cut to its width and every amount finite, and
+// refuses a long bank reference instead of cutting it. Accounts are refused
+// (SkipAccount) by the parity of their ending line, so both roads are
+// walked.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "exchange/line_reader.h"
+#include "exchange/statement.h"
+#include "foundation/amount.h"
+#include "foundation/cp1252.h"
+
+namespace ledgora::fuzz {
+
+using W = TStatementWidths;
+
+inline void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+inline void Fits(const std::string& text, std::size_t width) {
+  Check(Utf8Length(text) <= width);
+}
+
+inline void CheckOperation(const TStatementOperation& o) {
+  Check(std::isfinite(o.amount));
+  Fits(o.label, W::kLabel);
+  Fits(o.complementary_label, W::kComplementaryLabel);
+  Fits(o.source_amount, W::kSourceAmount);
+  Fits(o.foreign_amount, W::kForeignAmount);
+  Fits(o.foreign_currency, W::kCurrency);
+  Fits(o.bank_reference, W::kBankReference);
+  Fits(o.category, 2 * W::kCategoryPart + 1);
+  Fits(o.other_account, W::kOtherAccountName);
+  Check(o.kind <= 4);
+  for (const TStatementSplit& s : o.splits) {
+    Check(std::isfinite(s.amount));
+    Fits(s.category, 2 * W::kCategoryPart + 1);
+    Fits(s.memo, W::kSplitMemo);
+  }
+  Check(o.first_line <= o.end_line);
+}
+
+inline void CheckAccount(const TStatementAccount& a) {
+  Check(std::isfinite(a.initial_balance));
+  Fits(a.bank_code, W::kBankCode);
+  Fits(a.branch_code, W::kBranchCode);
+  Fits(a.account_number, W::kAccountNumber);
+  Fits(a.card_number, W::kCardNumber);
+  Fits(a.name, W::kAccountName);
+  Fits(a.remark, W::kRemark);
+  Fits(a.currency, W::kCurrency);
+  Check(a.type <= 2);
+}
+
+inline void CheckSituation(const TSituationItem& s) {
+  Check(std::isfinite(s.amount) && std::isfinite(s.counter_value) && std::isfinite(s.rate_number));
+  Fits(s.name, W::kSituationName);
+  Fits(s.agency_label, W::kSituationAgency);
+  Fits(s.label, W::kSituationLabel);
+  Fits(s.currency, W::kCurrency);
+}
+
+template <class Reader>
+inline int RunReader(const std::uint8_t* data, std::size_t size) {
+  ResetAmountAutoSeparators();
+  TLineReader lines =
+      TLineReader::FromBytes(std::string(reinterpret_cast<const char*>(data), size));
+  Reader reader(lines);
+  int last_line = 0;
+  bool ended = false;
+  for (std::size_t i = 0; i < 2 * size + 10; ++i) {
+    const TStatementEvent e = reader.Next();
+    Check(e.line >= last_line);
+    last_line = e.line;
+    switch (e.kind) {
+      case TStatementEvent::TKind::Account:
+        CheckAccount(e.account);
+        if (e.account.end_line % 2 == 1) reader.SkipAccount();
+        break;
+      case TStatementEvent::TKind::Operation:
+        CheckOperation(e.operation);
+        break;
+      case TStatementEvent::TKind::Situation:
+        CheckSituation(e.situation);
+        break;
+      default:
+        break;
+    }
+    if (e.kind == TStatementEvent::TKind::End) {
+      ended = true;
+      break;
+    }
+  }
+  Check(ended);
+  Check(reader.Next().kind == TStatementEvent::TKind::End);
+  return 0;
+}
+
+}  // namespace ledgora::fuzz
