@@ -24,10 +24,12 @@ TEST_F(ImportTest, AStatementFillsTheBookAndItsUndoTakesItBack) {
                                            "C99999999999\nRNouveau compte\n$EUR\n|\n"
                                            "D02/01/2024\nLPAIN\nM-1,50\n]\n###\n";
   port_.Clear();
+  port_.AnswerFile(file);      // "Importation d'opérations comptables"
   port_.Answer(TButton::Yes);  // "Vous allez intégrer des données..."
   port_.Answer(TButton::Yes);  // the account to create
-  Frame().ImportFile(file);
+  Frame().Action(kCmdImport)->trigger();
   ASSERT_GE(port_.Messages().size(), 3u);
+  EXPECT_EQ(port_.Log()[0].text, "Importation d'opérations comptables");
   EXPECT_EQ(port_.Messages()[0],
             "Vous allez intégrer des données dans le livre de comptes [Fixture.VX].\n"
             "Désirez-vous continuer ?");

@@ -362,6 +362,7 @@ bool CMainFrame::FrameCommandEnabled(int id) const {
     case kCmdModeSituation:
     case kCmdModeMovements:
     case kCmdAccountsPopup:
+    case kCmdImport:
       return book;
     case kCmdListAccounts:
     case kCmdListCategories:
@@ -482,6 +483,18 @@ void CMainFrame::RunFrameCommand(int id) {
     case kCmdOpen:
       doc_.Open();
       break;
+    case kCmdImport: {
+      TFileChoice choice;
+      choice.mode = TFileChoice::Mode::Open;
+      choice.caption = "Importation d'opérations comptables";
+      choice.filter = Book()->CurrentAccount()
+                          ? "Fichier VXI (*.VXI)|*.VXI|Fichier QIF (*.QIF)|*.QIF|Fichier OFX "
+                            "(*.OFX)|*.OFX|"
+                          : "Fichier VXI (*.VXI)|*.VXI|Fichier OFX (*.OFX)|*.OFX|";
+      choice.must_exist = true;
+      if (const std::optional<std::string> path = port_.ChooseFile(choice)) ImportFile(*path);
+      break;
+    }
     case kCmdRecent1:
     case kCmdRecent2:
     case kCmdRecent3:

@@ -136,14 +136,15 @@ TEST_F(MainFrameTest, MenusAndCommandsFollowTheOpenBook) {
   CMainFrame& frame = Frame();
   frame.UpdateCommands();
   // With a book: the book commands and the modes; rules not built yet stay off.
-  for (int id : {kCmdSave, kCmdClose, kCmdBackup, kCmdArchive, kCmdPassword, kCmdModeBudget,
-                 kCmdModeMovements, kCmdNew, kCmdOpen, kCmdRecent1, kCmdQuit, kCmdParityTable,
-                 kCmdStatusBar, kCmdListAccounts, kCmdListProjects, kCmdReassignAssociation}) {
+  for (int id :
+       {kCmdSave, kCmdClose, kCmdBackup, kCmdArchive, kCmdPassword, kCmdModeBudget,
+        kCmdModeMovements, kCmdNew, kCmdOpen, kCmdRecent1, kCmdQuit, kCmdParityTable, kCmdStatusBar,
+        kCmdListAccounts, kCmdListProjects, kCmdReassignAssociation, kCmdImport}) {
     EXPECT_TRUE(frame.IsCommandEnabled(id)) << id;
     EXPECT_TRUE(frame.Action(id)->isEnabled()) << id;
   }
-  for (int id : {kCmdImport, kCmdExport, kCmdOptions, kCmdConvertEuro, kCmdRecent4, kCmdAbout,
-                 kCmdGraphView, kCmdPreviousScreen}) {
+  for (int id : {kCmdExport, kCmdOptions, kCmdConvertEuro, kCmdRecent4, kCmdAbout, kCmdGraphView,
+                 kCmdPreviousScreen}) {
     EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
   }
   EXPECT_EQ(frame.Action(kCmdRecent1)->text().toStdString(), "&1 " + book);
