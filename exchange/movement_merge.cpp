@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "exchange/euro_conversion.h"
 #include "foundation/amount.h"
 #include "foundation/cp1252.h"
 #include "foundation/nocase.h"
-#include "operations/account_rules.h"
 #include "operations/associations.h"
-#include "operations/rib.h"
 #include "storage/account_record.h"
 #include "storage/category_record.h"
 #include "storage/database.h"
@@ -114,10 +113,8 @@ bool TMovementMerge::AskCreate(const TStatementAccount& h) {
   shown.branch_code = h.branch_code;
   shown.account_number = h.account_number;
   shown.card_number = h.card_number;
-  std::string description = std::string(AccountTypeName(h.type));
-  if (!h.remark.empty()) description += " " + h.remark;
-  description += "\n" + RibText(shown);
-  if (h.type == kCardAccount) description += "\n" + CardNumberText(shown);
+  shown.remark = h.remark;
+  const std::string description = AccountDescription(shown);
   TMessage m;
   m.caption = "Demande de confirmation";
   m.text =
@@ -161,6 +158,7 @@ bool TMovementMerge::Account(const TStatementAccount& given) {
   line.line = h.end_line;
   if (flavour_ == TMergeFlavour::Eqif) return EqifAccount(h, linked);
   if (TAccountRecord* found = FindAccount(h)) {
+    CheckEuroSuccessor(db_, *found);
     db_.SetCurrentAccount(found);
     line.kind = TKind::AccountMatched;
     line.account = found->name;
@@ -181,7 +179,7 @@ bool TMovementMerge::Account(const TStatementAccount& given) {
     report_.lines.push_back(line);
     return false;
   }
-  Create(h, linked, twin);
+  CheckEuroSuccessor(db_, Create(h, linked, twin));
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "exchange/eqif_reader.h"
+#include "exchange/euro_conversion.h"
 #include "exchange/line_reader.h"
 #include "exchange/movement_merge.h"
 #include "exchange/situation_merge.h"
@@ -151,6 +152,7 @@ TRunResult RunReader(TDatabase& db, Reader& reader, TMergeFlavour flavour,
         break;
       case TStatementEvent::TKind::BlockEnd:
         if (e.block == TBlockKind::Movements) {
+          if (flavour == TMergeFlavour::Vxi) CompleteEuroConversions(db);
           progress.Show(kUpdateProgress);
           PairCompensationTransfers(db);
           RefreshBalances(db);

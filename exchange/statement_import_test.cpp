@@ -165,6 +165,44 @@ TEST_F(StatementImportTest, ARefusedAccountIsAskedOnceAndAllItsLinesSkipped) {
   EXPECT_EQ(report_.Count(TImportReportLine::TKind::Skipped), 2);
 }
 
+TEST_F(StatementImportTest, AEuroAccountOfTheSameBankIdentityConvertsTheFrancOne) {
+  auto franc = std::make_unique<TAccountRecord>();
+  franc->name = "Compte chèques francs";
+  franc->currency = "FRF";
+  franc->bank_code = "30004";
+  franc->branch_code = "01234";
+  franc->account_number = "12345678901";
+  franc->initial_balance = 6559.57;
+  TAccountRecord& old = db_->AddAccount(std::move(franc));
+  auto op = std::make_unique<TOperationRecord>();
+  op->date = KDate(28, 12, 2001);
+  op->amount = -655.96;
+  op->label = "DERNIER CHEQUE";
+  db_->AddOperation(old, std::move(op));
+  db_->ComputeBalance(old);
+  port_.Answer(TButton::Yes);  // create the euro account
+  port_.Answer(TButton::Yes);  // it converts the franc one
+  port_.Answer(TButton::Yes);  // its initial balance as the franc balance in euros
+  ASSERT_TRUE(Import(Write("releve.vxi", kStatement)));
+  const auto log = Shown();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[1].text.substr(0, log[1].text.find("\n\n")),
+            "** CONVERSION EURO **\nUn compte en FRF de même R.I.B. que le compte EUR 30004 01234 "
+            "12345678901 a été trouvé.");
+  EXPECT_NE(log[2].text.find("il devrait être égal à 900,00 EUR."), std::string::npos)
+      << log[2].text;
+  EXPECT_EQ(log[3].caption, "Conversion de compte en euros");
+  EXPECT_EQ(old.state, kAccountHidden);
+  EXPECT_EQ(old.name, "Compte chèques f FRF");
+  EXPECT_EQ(old.Operations().Tail()->As<TOperationRecord>().label, "Mise à zéro du solde");
+  EXPECT_NEAR(old.balance, 0, 0.001);
+  TAccountRecord* euros = Account("Compte chèques");
+  ASSERT_NE(euros, nullptr);
+  EXPECT_EQ(euros->euro_twin, old.id);
+  EXPECT_EQ(euros->conversion_date, KDate(28, 12, 2001));
+  EXPECT_DOUBLE_EQ(euros->initial_balance, 900);
+}
+
 // --- The financial situation ------------------------------------------------------------
 
 const char* const kSituation =
@@ -219,8 +257,11 @@ TEST_F(SituationImportTest, ValuesAreAddedThenKeptOrReplaced) {
   EXPECT_EQ(dollars->type, kSituationDeposit);
   ASSERT_EQ(Values().size(), 2u);
   for (TSituationValueRecord* v : Values()) {
-    if (v->situation_account == dollars->id) EXPECT_DOUBLE_EQ(v->rate, 1.10);
-    if (v->situation_account == euros->id) EXPECT_DOUBLE_EQ(v->amount, 1234.56);
+    if (v->situation_account == dollars->id) {
+      EXPECT_DOUBLE_EQ(v->rate, 1.10);
+    } else {
+      EXPECT_DOUBLE_EQ(v->amount, 1234.56);
+    }
   }
   // The same file again: identical values, no question.
   port_.Clear();
