@@ -203,6 +203,25 @@ TEST_F(StatementImportTest, AEuroAccountOfTheSameBankIdentityConvertsTheFrancOne
   EXPECT_DOUBLE_EQ(euros->initial_balance, 900);
 }
 
+TEST_F(StatementImportTest, ANewEqifAccountIsNamedByItsTypeAndTheFirstFreeNumber) {
+  auto existing = std::make_unique<TAccountRecord>();
+  existing->name = "CCourant 1";
+  db_->AddAccount(std::move(existing));
+  port_.Answer(TButton::Yes);
+  ASSERT_TRUE(Import(Write("releve.qif",
+                           "!Type:Orvane\n!SType:Bank\n$EUR\nA00123\nB30004\nC00012345678\n"
+                           "T1,234.56\nXCCourant\n^\nD03/05/2003\nT-45.20\nPPRLV EDF\n^\n^^\n")));
+  TAccountRecord* added = Account("CCourant 2");
+  ASSERT_NE(added, nullptr);
+  EXPECT_DOUBLE_EQ(added->initial_balance, 1234.56);
+  ASSERT_EQ(added->Operations().Size(), 1u);
+  const TOperationRecord& op = added->Operations().Head()->As<TOperationRecord>();
+  EXPECT_EQ(op.date, KDate(5, 3, 2003));  // month first
+  EXPECT_EQ(op.pointing, kDownloaded);
+  EXPECT_EQ(Shown().back().caption, "Importation");
+  EXPECT_NE(Shown().back().text.find("Le téléchargement est terminé !"), std::string::npos);
+}
+
 // --- The financial situation ------------------------------------------------------------
 
 const char* const kSituation =
