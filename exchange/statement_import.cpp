@@ -106,6 +106,7 @@ struct TRunResult {
   bool situation = false;  // a situation block was read
   bool error = false;      // a message of the format was shown
   bool refused = false;    // the user kept the oldest situation: the integration ends
+  bool stale = false;      // accounts changed since the balances were last computed
 };
 
 // The events of a reader, in file order, applied to the book. The VXI and
@@ -140,9 +141,11 @@ TRunResult RunReader(TDatabase& db, Reader& reader, TMergeFlavour flavour,
         }
         break;
       case TStatementEvent::TKind::Account:
+        run.stale = true;
         if (!merge.Account(e.account)) reader.SkipAccount();
         break;
       case TStatementEvent::TKind::Operation:
+        run.stale = true;
         merge.Operation(e.operation);
         progress.Set(reader.Percent());
         break;
@@ -156,6 +159,7 @@ TRunResult RunReader(TDatabase& db, Reader& reader, TMergeFlavour flavour,
           progress.Show(kUpdateProgress);
           PairCompensationTransfers(db);
           RefreshBalances(db);
+          run.stale = false;
         }
         progress.Close();
         break;
@@ -178,7 +182,7 @@ void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportV
       RunReader(db, reader, TMergeFlavour::Vxi, kMovementsProgress, path, views, report);
   // A file refused before its first block integrated nothing.
   if (run.error && !run.movements && !run.situation) return;
-  RefreshBalances(db);
+  if (run.stale) RefreshBalances(db);
   views.Refresh();
   if (run.movements) {
     views.SelectAccount(before);
@@ -197,7 +201,7 @@ void RunEqif(TDatabase& db, TLineReader& lines, const std::string& path, TImport
       "Téléchargement par Orvanet.\nTraitement en cours,\nmerci de bien vouloir patienter.", path,
       views, report);
   if (run.error || run.refused || (!run.movements && !run.situation)) return;
-  RefreshBalances(db);
+  if (run.stale) RefreshBalances(db);
   views.Refresh();
   views.ImportFinished(db, "Le téléchargement est terminé !", report);
 }
