@@ -166,6 +166,17 @@ bool TLineReader::Next() {
   text_ = Cp1252ToUtf8(bytes);
   had_line_end_ = line_end;
   ++line_number_;
+  if (!line_end && bytes.size() == kMaxLineChars && !at_end_) {
+    // Cut only when something follows: the last line of a file may simply
+    // have no line end.
+    const int c = GetByte();
+    if (c >= 0) {
+      UngetByte(c);
+      cut_lines_.push_back(line_number_);
+    } else if (c == kReadError) {
+      failed_ = true;
+    }
+  }
   return true;
 }
 

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ledgora {
 
@@ -64,6 +65,9 @@ class TLineReader {
   int Percent() const;
 
   bool AtEnd() const { return at_end_; }
+  // The numbers of the lines that were cut at kMaxLineChars (their rest was
+  // read as the next line), in order.
+  const std::vector<int>& CutLines() const { return cut_lines_; }
   bool Failed() const { return failed_; }
 
  private:
@@ -79,6 +83,7 @@ class TLineReader {
   bool open_ = false;
   std::string text_;
   bool had_line_end_ = false;
+  std::vector<int> cut_lines_;
   int line_number_ = 0;
   std::uint64_t position_ = 0;
   std::uint64_t size_ = 0;

@@ -1,5 +1,7 @@
 #include "exchange/statement_import.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "exchange/eqif_reader.h"
@@ -174,12 +176,33 @@ TRunResult RunReader(TDatabase& db, Reader& reader, TMergeFlavour flavour,
   return run;
 }
 
+// The lines of the file that said nothing to the integration: cut at 256
+// characters, or (VXI) ignored codes.
+void ReportLines(TImportReport& report, const TLineReader& lines,
+                 const std::vector<TVxiReader::TIgnoredLine>& ignored) {
+  for (const int line : lines.CutLines()) {
+    TImportReportLine l;
+    l.kind = TImportReportLine::TKind::Skipped;
+    l.detail = "ligne de plus de 256 caractères : la suite est lue comme une ligne de plus";
+    l.line = line;
+    report.lines.push_back(l);
+  }
+  for (const TVxiReader::TIgnoredLine& i : ignored) {
+    TImportReportLine l;
+    l.kind = TImportReportLine::TKind::Skipped;
+    l.detail = "ligne ignorée (code inconnu ou hors de sa section) : " + i.text;
+    l.line = i.line;
+    report.lines.push_back(l);
+  }
+}
+
 void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportViews& views,
             TImportReport& report) {
   TVxiReader reader(lines);
   TAccountRecord* before = db.CurrentAccount();
-  const TRunResult run =
+  TRunResult run =
       RunReader(db, reader, TMergeFlavour::Vxi, kMovementsProgress, path, views, report);
+  ReportLines(report, lines, reader.IgnoredLines());
   // A file refused before its first block integrated nothing.
   if (run.error && !run.movements && !run.situation) return;
   if (run.stale) RefreshBalances(db);
@@ -200,6 +223,7 @@ void RunEqif(TDatabase& db, TLineReader& lines, const std::string& path, TImport
       db, reader, TMergeFlavour::Eqif,
       "Téléchargement par Orvanet.\nTraitement en cours,\nmerci de bien vouloir patienter.", path,
       views, report);
+  ReportLines(report, lines, {});
   if (run.error || run.refused || (!run.movements && !run.situation)) return;
   if (run.stale) RefreshBalances(db);
   views.Refresh();
@@ -284,6 +308,13 @@ bool ImportStatementFile(TDatabase& db, const std::string& path, TImportViews& v
           TIcon::Stop, 1);
       return false;
   }
+  // In the file's order; what belongs to no line last.
+  std::stable_sort(report.lines.begin(), report.lines.end(),
+                   [](const TImportReportLine& a, const TImportReportLine& b) {
+                     const int x = a.line > 0 ? a.line : std::numeric_limits<int>::max();
+                     const int y = b.line > 0 ? b.line : std::numeric_limits<int>::max();
+                     return x < y;
+                   });
   if (platform::ProfileReadInt("Options", "SuppFichierImport", 1) != 0) {
     platform::RemoveFile(path);
   }

@@ -133,6 +133,24 @@ TEST_F(StatementImportTest, ANewAccountIsAskedForThenFilledAndTheFileDeleted) {
   EXPECT_TRUE(platform::FileExists(TDatabase::PreDownloadCopyPath()));
 }
 
+TEST_F(StatementImportTest, IgnoredAndCutLinesAreInTheReport) {
+  std::string file = kStatement;
+  file.replace(file.find("LCB BOULANGERIE\n"), 16, "L" + std::string(300, 'B') + "\nZINCONNU\n");
+  port_.Answer(TButton::Yes);
+  ASSERT_TRUE(Import(Write("releve.vxi", file)));
+  const std::string text = report_.Text();
+  EXPECT_NE(text.find("ligne 14\tignorée\t\tligne de plus de 256 caractères"), std::string::npos)
+      << text;
+  // The rest of the long line starts with "B": a code of no use here.
+  EXPECT_NE(text.find("ligne 15\tignorée\t\tligne ignorée (code inconnu ou hors de sa section)"),
+            std::string::npos);
+  EXPECT_NE(text.find(": ZINCONNU"), std::string::npos);
+  EXPECT_EQ(Account("Compte chèques")->Operations().Head()->As<TOperationRecord>().label,
+            std::string(50, 'B'));
+  // In file order: the cut line before the operation that follows it.
+  EXPECT_LT(text.find("ligne 14"), text.find("ajoutée"));
+}
+
 TEST_F(StatementImportTest, TheSameFileTwiceAddsNothing) {
   platform::ProfileWriteInt("Options", "SuppFichierImport", 0);
   const std::string path = Write("releve.vxi", kStatement);

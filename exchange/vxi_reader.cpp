@@ -234,6 +234,7 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
       section_ = TSection::Periodic;
     } else {
       section_ = TSection::None;  // every code is ignored until the next "[" or "|"
+      Ignore(line, text);
     }
     return false;
   }
@@ -291,6 +292,7 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
           break;
         }
         default:
+          Ignore(line, text);
           return false;
       }
       if (h.first_line == 0) h.first_line = line;
@@ -372,6 +374,7 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
           }
           break;
         default:
+          Ignore(line, text);
           break;
       }
       return false;
@@ -382,6 +385,8 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
       } else if (code == 'G') {
         split_.category = statement_text::CategoryText(value);
         split_.category_debit = split_.amount < 0;
+      } else {
+        Ignore(line, text);
       }
       return false;
     case TSection::Periodic:
@@ -402,10 +407,12 @@ bool TVxiReader::MovementLine(TStatementEvent& event) {
           periodic_.next_date = KDate::FromText(value, KD_DAYFIRST | KD_YEAR4);
           break;
         default:
+          Ignore(line, text);
           break;
       }
       return false;
     case TSection::None:
+      Ignore(line, text);
       return false;
   }
   return false;

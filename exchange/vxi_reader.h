@@ -35,6 +35,7 @@
 // section as it is. Each ended record is followed by a fresh one.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,14 @@ class TVxiReader {
 
   int Percent() const { return lines_.Percent(); }
 
+  // The lines of movement blocks whose code was ignored (unknown, or not of
+  // the section open, or in no section), in order: the report names them.
+  struct TIgnoredLine {
+    int line = 0;
+    std::string text;
+  };
+  const std::vector<TIgnoredLine>& IgnoredLines() const { return ignored_; }
+
  private:
   enum class TPhase { FirstLine, Movements, Situation, AfterBlock, Done };
   enum class TSection { None, Header, Operation, Split, Periodic };
@@ -94,6 +103,8 @@ class TVxiReader {
   TStatementPeriodic periodic_;
   std::vector<TStatementSplit> splits_;
   TSituationLines situation_{TSituationLines::TFlavour::Vxi};
+  std::vector<TIgnoredLine> ignored_;
+  void Ignore(int line, const std::string& text) { ignored_.push_back({line, text}); }
 };
 
 }  // namespace ledgora
