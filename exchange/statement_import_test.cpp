@@ -151,6 +151,28 @@ TEST_F(StatementImportTest, IgnoredAndCutLinesAreInTheReport) {
   EXPECT_LT(text.find("ligne 14"), text.find("ajoutée"));
 }
 
+TEST_F(StatementImportTest, AFileCutAnywhereLeavesWholeOperationsOnly) {
+  const std::string whole = kStatement;
+  for (std::size_t cut = 0; cut <= whole.size(); cut += 3) {
+    SCOPED_TRACE(cut);
+    TearDown();
+    SetUp();
+    port_.answer = [](const TImportQuestion&) { return true; };
+    for (int i = 0; i < 8; ++i) port_.Answer(TButton::Yes);
+    Import(Write("releve.vxi", whole.substr(0, cut)));
+    for (TAccountRecord& a : db_->Accounts().Records<TAccountRecord>()) {
+      EXPECT_LE(a.Operations().Size(), 3u);
+      for (TOperationRecord& op : a.Operations().Records<TOperationRecord>()) {
+        EXPECT_FALSE(op.HasFlag(kOpOrigin));
+        if (op.kind == kOpSplit) {
+          // Never a split without its lines.
+          EXPECT_EQ(db_->LoadSplitLines(op).Size(), 2u);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(StatementImportTest, TheSameFileTwiceAddsNothing) {
   platform::ProfileWriteInt("Options", "SuppFichierImport", 0);
   const std::string path = Write("releve.vxi", kStatement);
