@@ -21,8 +21,13 @@ namespace ledgora::fuzz {
 
 using W = TStatementWidths;
 
+// A failed check stops the fuzzer; the corpus test counts it as a failure.
+#ifndef LEDGORA_FUZZ_FAIL
+#define LEDGORA_FUZZ_FAIL() __builtin_trap()
+#endif
+
 inline void Check(bool condition) {
-  if (!condition) __builtin_trap();
+  if (!condition) LEDGORA_FUZZ_FAIL();
 }
 
 inline void Fits(const std::string& text, std::size_t width) {
