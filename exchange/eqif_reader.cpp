@@ -132,6 +132,7 @@ TStatementEvent TEqifReader::Next() {
             return event;
           }
           default:
+            ignored_.push_back({line, text});
             continue;
         }
         if (h.first_line == 0) h.first_line = line;
@@ -180,6 +181,13 @@ void TEqifReader::SkipAccount() {
     if (StartsWith(lines_.Text(), "^^")) break;
   }
   phase_ = TPhase::Header;
+}
+
+std::vector<TIgnoredLine> TEqifReader::IgnoredLines() const {
+  std::vector<TIgnoredLine> all = ignored_;
+  const auto& more = operations_.IgnoredLines();
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
 }
 
 }  // namespace ledgora

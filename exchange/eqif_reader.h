@@ -22,6 +22,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "exchange/line_reader.h"
 #include "exchange/qif_operations.h"
@@ -46,6 +47,8 @@ class TEqifReader {
   void SkipAccount();
 
   int Percent() const { return lines_.Percent(); }
+  // The lines whose code was ignored (headers and operations), in order.
+  std::vector<TIgnoredLine> IgnoredLines() const;
 
  private:
   enum class TPhase { FirstLine, Header, Operations, Situation, Done };
@@ -61,6 +64,7 @@ class TEqifReader {
   bool account_just_ended_ = false;
   TStatementAccount header_;
   TQifOperationReader operations_;
+  std::vector<TIgnoredLine> ignored_;
   TSituationLines situation_{TSituationLines::TFlavour::Eqif};
 };
 

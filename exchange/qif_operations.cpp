@@ -87,6 +87,7 @@ std::optional<TStatementOperation> TQifOperationReader::Next() {
         return done;
       }
       default:
+        ignored_.push_back({line, text});
         break;
     }
   }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "exchange/line_reader.h"
 #include "exchange/statement.h"
@@ -40,6 +41,8 @@ class TQifOperationReader {
   // read failure (the line reader tells which).
   std::optional<TStatementOperation> Next();
   bool AtAccountEnd() const { return account_end_; }
+  // The lines whose code was ignored, in order.
+  const std::vector<TIgnoredLine>& IgnoredLines() const { return ignored_; }
 
  private:
   void Fresh();
@@ -49,6 +52,7 @@ class TQifOperationReader {
   TStatementOperation operation_;
   TStatementSplit split_;
   bool account_end_ = false;
+  std::vector<TIgnoredLine> ignored_;
 };
 
 // The QIF label rule: at most 150 characters, leading and trailing spaces

@@ -170,6 +170,13 @@ struct TStatementError {
 // ReadFailed has "%s" for the path.
 std::string_view StatementErrorText(TStatementErrorCode code);
 
+// A line of a file whose code said nothing to the reader (unknown, or not of
+// the section open): the report names it.
+struct TIgnoredLine {
+  int line = 0;
+  std::string text;
+};
+
 enum class TBlockKind { Movements, Situation };
 
 struct TStatementEvent {

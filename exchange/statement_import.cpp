@@ -179,7 +179,7 @@ TRunResult RunReader(TDatabase& db, Reader& reader, TMergeFlavour flavour,
 // The lines of the file that said nothing to the integration: cut at 256
 // characters, or (VXI) ignored codes.
 void ReportLines(TImportReport& report, const TLineReader& lines,
-                 const std::vector<TVxiReader::TIgnoredLine>& ignored) {
+                 const std::vector<TIgnoredLine>& ignored) {
   for (const int line : lines.CutLines()) {
     TImportReportLine l;
     l.kind = TImportReportLine::TKind::Skipped;
@@ -187,7 +187,7 @@ void ReportLines(TImportReport& report, const TLineReader& lines,
     l.line = line;
     report.lines.push_back(l);
   }
-  for (const TVxiReader::TIgnoredLine& i : ignored) {
+  for (const TIgnoredLine& i : ignored) {
     TImportReportLine l;
     l.kind = TImportReportLine::TKind::Skipped;
     l.detail = "ligne ignorée (code inconnu ou hors de sa section) : " + i.text;
@@ -223,7 +223,7 @@ void RunEqif(TDatabase& db, TLineReader& lines, const std::string& path, TImport
       db, reader, TMergeFlavour::Eqif,
       "Téléchargement par Orvanet.\nTraitement en cours,\nmerci de bien vouloir patienter.", path,
       views, report);
-  ReportLines(report, lines, {});
+  ReportLines(report, lines, reader.IgnoredLines());
   if (run.error || run.refused || (!run.movements && !run.situation)) return;
   if (run.stale) RefreshBalances(db);
   views.Refresh();

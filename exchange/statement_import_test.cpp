@@ -262,6 +262,18 @@ TEST_F(StatementImportTest, ANewEqifAccountIsNamedByItsTypeAndTheFirstFreeNumber
   EXPECT_NE(Shown().back().text.find("Le téléchargement est terminé !"), std::string::npos);
 }
 
+TEST_F(StatementImportTest, TheIgnoredLinesOfAnEqifFileAreInTheReport) {
+  port_.Answer(TButton::Yes);
+  ASSERT_TRUE(Import(Write("releve.qif",
+                           "!Type:Orvane\n!SType:Bank\n$EUR\nB30004\nQINCONNU\nXCCourant\n^\n"
+                           "D03/05/2003\nT-45.20\nN1234\nPPRLV EDF\n^\n^^\n")));
+  const std::string text = report_.Text();
+  EXPECT_NE(text.find("ligne 5\tignorée"), std::string::npos) << text;
+  EXPECT_NE(text.find(": QINCONNU"), std::string::npos);
+  EXPECT_NE(text.find("ligne 10\tignorée"), std::string::npos);
+  EXPECT_NE(text.find(": N1234"), std::string::npos);
+}
+
 // --- The financial situation ------------------------------------------------------------
 
 const char* const kSituation =

@@ -71,10 +71,6 @@ class TVxiReader {
 
   // The lines of movement blocks whose code was ignored (unknown, or not of
   // the section open, or in no section), in order: the report names them.
-  struct TIgnoredLine {
-    int line = 0;
-    std::string text;
-  };
   const std::vector<TIgnoredLine>& IgnoredLines() const { return ignored_; }
 
  private:
