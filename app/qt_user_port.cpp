@@ -249,13 +249,30 @@ CQtUserPort::~CQtUserPort() {
   delete progress_;
 }
 
+namespace {
+
+// A modal box over the wait cursor shows the ordinary arrow, for its life.
+class TArrowOverWait {
+ public:
+  explicit TArrowOverWait(bool waiting) : waiting_(waiting) {
+    if (waiting_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~TArrowOverWait() {
+    if (waiting_) QApplication::restoreOverrideCursor();
+  }
+  TArrowOverWait(const TArrowOverWait&) = delete;
+  TArrowOverWait& operator=(const TArrowOverWait&) = delete;
+
+ private:
+  bool waiting_;
+};
+
+}  // namespace
+
 TReply CQtUserPort::Message(const TMessage& message) {
-  // A modal box over the wait cursor shows the ordinary arrow.
-  const bool waiting = wait_depth_ > 0;
-  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const TArrowOverWait arrow(wait_depth_ > 0);
   CMessageDialog dialog(message, parent_);
   const int result = dialog.exec();
-  if (waiting) QApplication::restoreOverrideCursor();
   TReply reply;
   reply.button = result > 0 ? static_cast<TButton>(result) : TButton::Cancel;
   reply.ctrl_held = dialog.CtrlHeld();
@@ -263,19 +280,14 @@ TReply CQtUserPort::Message(const TMessage& message) {
 }
 
 bool CQtUserPort::AskImport(const TImportQuestion& question) {
-  const bool waiting = wait_depth_ > 0;
-  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  const bool first = RunImportQuestion(question, parent_);
-  if (waiting) QApplication::restoreOverrideCursor();
-  return first;
+  const TArrowOverWait arrow(wait_depth_ > 0);
+  return RunImportQuestion(question, parent_);
 }
 
 void CQtUserPort::ShowImportDone(const std::string& text, const std::vector<std::string>& details) {
-  const bool waiting = wait_depth_ > 0;
-  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const TArrowOverWait arrow(wait_depth_ > 0);
   CImportDoneDialog dialog(text, details, parent_);
   dialog.exec();
-  if (waiting) QApplication::restoreOverrideCursor();
 }
 
 std::optional<std::string> CQtUserPort::AskText(const TTextRequest& request) {

@@ -29,13 +29,7 @@ bool TEqifReader::IsEqifFirstLine(std::string_view line) {
 
 TStatementEvent TEqifReader::Fail(TStatementErrorCode code, std::string argument) {
   phase_ = TPhase::Done;
-  TStatementEvent event;
-  event.kind = TStatementEvent::TKind::Error;
-  event.line = lines_.LineNumber();
-  event.error.code = code;
-  event.error.argument = std::move(argument);
-  event.error.line = event.line;
-  return event;
+  return ErrorEvent(code, std::move(argument), lines_.LineNumber());
 }
 
 TStatementEvent TEqifReader::Start() {
@@ -66,13 +60,8 @@ TStatementEvent TEqifReader::Start() {
 }
 
 TStatementEvent TEqifReader::CloseBlock(bool closed) {
-  TStatementEvent event;
-  event.kind = TStatementEvent::TKind::BlockEnd;
-  event.line = lines_.LineNumber();
-  event.block = block_;
-  event.block_closed = closed;
   phase_ = TPhase::Done;
-  return event;
+  return BlockEndEvent(block_, closed, lines_.LineNumber());
 }
 
 TStatementEvent TEqifReader::EndOfInput() {
@@ -156,22 +145,14 @@ TStatementEvent TEqifReader::Next() {
         const std::string& text = lines_.Text();
         if (StartsWith(text, "###")) return CloseBlock(true);
         if (auto item = situation_.Apply(text, lines_.LineNumber())) {
-          TStatementEvent event;
-          event.kind = TStatementEvent::TKind::Situation;
-          event.line = lines_.LineNumber();
-          event.block = TBlockKind::Situation;
-          event.situation = std::move(*item);
-          return event;
+          return SituationEvent(std::move(*item), lines_.LineNumber());
         }
       }
       return EndOfInput();
     case TPhase::Done:
       break;
   }
-  TStatementEvent end;
-  end.kind = TStatementEvent::TKind::End;
-  end.line = lines_.LineNumber();
-  return end;
+  return EndEvent(lines_.LineNumber());
 }
 
 void TEqifReader::SkipAccount() {

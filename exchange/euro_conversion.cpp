@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "eurolib/orveuro32.h"
+#include "exchange/import_question.h"
+#include "exchange/statement.h"
 #include "foundation/amount.h"
 #include "foundation/cp1252.h"
 #include "operations/account_rules.h"
@@ -15,26 +17,6 @@
 namespace ledgora {
 namespace {
 
-std::string Replace(std::string text, std::string_view value) {
-  const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
-
-bool InEuroCircle(const std::string& currency) {
-  return !currency.empty() && EstDansCercleEuro(currency.c_str()) != 0;
-}
-
-bool Ask(TDatabase& db, const std::string& text) {
-  TMessage m;
-  m.caption = "Demande de confirmation";
-  m.text = text;
-  m.icon = TIcon::Question;
-  m.buttons = TButtons::YesNo;
-  m.labels = {"&Oui", "&Non"};
-  return db.Port().Message(m).button == TButton::Yes;
-}
-
 // The old balance in euros; 0 for a card account or when the library fails.
 double InEuros(const TAccountRecord& old) {
   if (old.account_type == kCardAccount) return 0;
@@ -42,6 +24,10 @@ double InEuros(const TAccountRecord& old) {
 }
 
 }  // namespace
+
+bool InEuroCircle(const std::string& currency) {
+  return !currency.empty() && EstDansCercleEuro(currency.c_str()) != 0;
+}
 
 std::string AccountDescription(const TAccountRecord& account) {
   std::string text(AccountTypeName(account.account_type));
@@ -61,11 +47,12 @@ void CheckEuroSuccessor(TDatabase& db, TAccountRecord& account) {
       if (candidate.card_number != account.card_number || candidate.currency == account.currency) {
         continue;
       }
-      text = Replace(Replace("** CONVERSION EURO **\nUne carte en %s de même numéro que la carte "
-                             "EUR %s a été trouvée.",
-                             candidate.currency),
-                     account.card_number);
-      text += "\n\n" + Replace("Carte en %s :", candidate.currency);
+      text = statement_text::Fill(
+          statement_text::Fill("** CONVERSION EURO **\nUne carte en %s de même numéro que la carte "
+                               "EUR %s a été trouvée.",
+                               candidate.currency),
+          account.card_number);
+      text += "\n\n" + statement_text::Fill("Carte en %s :", candidate.currency);
     } else {
       if (!InEuroCircle(candidate.currency) || candidate.bank_code != account.bank_code ||
           candidate.branch_code != account.branch_code ||
@@ -75,10 +62,10 @@ void CheckEuroSuccessor(TDatabase& db, TAccountRecord& account) {
       text = "** CONVERSION EURO **\nUn compte en " + candidate.currency +
              " de même R.I.B. que le compte EUR " + account.bank_code + " " + account.branch_code +
              " " + account.account_number + " a été trouvé.";
-      text += "\n\n" + Replace("Compte en %s :", candidate.currency);
+      text += "\n\n" + statement_text::Fill("Compte en %s :", candidate.currency);
     }
     text += "\n" + AccountDescription(candidate) + "\n\nConvertir ce compte ?";
-    if (Ask(db, text)) {
+    if (AskConfirmation(db.Port(), text)) {
       account.euro_twin = candidate.id;
       db.ModifyAccount(account);
       return;
@@ -130,7 +117,7 @@ int CompleteEuroConversions(TDatabase& db) {
                                " EUR.\nPour être cohérent avec le compte en " + old->currency +
                                " associé, il devrait être égal à " + FormatAmount(expected) +
                                " EUR.\n\nDésirez-vous le mettre à jour ?";
-      if (Ask(db, text)) {
+      if (AskConfirmation(db.Port(), text)) {
         a->initial_balance = expected;
         db.ModifyAccount(*a);
         db.ComputeBalance(*a);

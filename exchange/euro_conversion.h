@@ -16,6 +16,10 @@ namespace ledgora {
 class TAccountRecord;
 class TDatabase;
 
+// Whether a currency is one of the legacy currencies of the euro zone
+// (the library's answer; "EUR" is not).
+bool InEuroCircle(const std::string& currency);
+
 // The lines that describe an account in the questions of an integration:
 // its type and remark, its R.I.B. ("R.I.B. = ???" without one) and, for a
 // card, its number.

@@ -1,5 +1,6 @@
 #include "exchange/import_question.h"
 
+#include "exchange/statement.h"
 #include "foundation/amount.h"
 #include "operations/classification.h"
 #include "storage/account_record.h"
@@ -7,15 +8,6 @@
 #include "storage/operation_record.h"
 
 namespace ledgora {
-namespace {
-
-std::string Replace(std::string text, std::string_view value) {
-  const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
-
-}  // namespace
 
 TImportQuestion MakeImportQuestion(TImportQuestionKind kind, const TAccountRecord* account,
                                    int maximum, std::string_view oldest_date) {
@@ -26,7 +18,7 @@ TImportQuestion MakeImportQuestion(TImportQuestionKind kind, const TAccountRecor
   switch (kind) {
     case TImportQuestionKind::Duplicate: {
       const std::string name = account ? account->name + " (" + account->remark + ")" : "???";
-      q.title = Replace(
+      q.title = statement_text::Fill(
           "Une possibilité de doublon entre les deux opérations suivantes a été détectée lors du "
           "téléchargement sur le compte %s.",
           name);
@@ -61,7 +53,7 @@ TImportQuestion MakeImportQuestion(TImportQuestionKind kind, const TAccountRecor
           "supprimer une ou décider de supprimer la plus ancienne (celle du %s).";
       const std::size_t at = title.find("%d");
       title.replace(at, 2, std::to_string(maximum));
-      q.title = Replace(title, oldest_date);
+      q.title = statement_text::Fill(title, oldest_date);
       q.question = "Faut-il automatiquement supprimer la plus ancienne ?";
       break;
     }
@@ -86,6 +78,16 @@ TImportQuestion MakeImportQuestion(TImportQuestionKind kind, const TAccountRecor
       break;
   }
   return q;
+}
+
+bool AskConfirmation(TUserPort& port, std::string text) {
+  TMessage m;
+  m.caption = "Demande de confirmation";
+  m.text = std::move(text);
+  m.icon = TIcon::Question;
+  m.buttons = TButtons::YesNo;
+  m.labels = {"&Oui", "&Non"};
+  return port.Message(m).button == TButton::Yes;
 }
 
 TQuestionRow QuestionRowOf(const TDatabase& db, const TAccountRecord& account,

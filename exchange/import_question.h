@@ -36,6 +36,10 @@ TImportQuestion MakeImportQuestion(TImportQuestionKind kind,
                                    const TAccountRecord* account = nullptr, int maximum = 0,
                                    std::string_view oldest_date = {});
 
+// The "Demande de confirmation" box of an integration (question icon,
+// "&Oui" / "&Non"); true for "&Oui".
+bool AskConfirmation(TUserPort& port, std::string text);
+
 // An operation of account as the list draws it: date, label line,
 // classification, the amount in its column (a card account's amounts all
 // in the first one).

@@ -114,17 +114,11 @@ bool TMovementMerge::AskCreate(const TStatementAccount& h) {
   shown.account_number = h.account_number;
   shown.card_number = h.card_number;
   shown.remark = h.remark;
-  const std::string description = AccountDescription(shown);
-  TMessage m;
-  m.caption = "Demande de confirmation";
-  m.text =
+  return AskConfirmation(
+      db_.Port(),
       "Dans le flux des opérations à télécharger, des opérations appartenant à un compte "
       "inexistant ont été détectées.\n\nCompte à créer :\n" +
-      description + "\n\nDésirez-vous créer ce compte ?";
-  m.icon = TIcon::Question;
-  m.buttons = TButtons::YesNo;
-  m.labels = {"&Oui", "&Non"};
-  return db_.Port().Message(m).button == TButton::Yes;
+          AccountDescription(shown) + "\n\nDésirez-vous créer ce compte ?");
 }
 
 bool TMovementMerge::Account(const TStatementAccount& given) {
@@ -368,14 +362,10 @@ void TMovementMerge::Operation(const TStatementOperation& read) {
     accepted_any_ = true;
     const TRecordNode* head = account->Operations().Head();
     if (head && op->date < head->As<TOperationRecord>().date) {
-      TMessage m;
-      m.caption = "Demande de confirmation";
-      m.text = "L'opération\n" + OperationText(*op) +
-               "\nest antérieure à la première opération du compte\n" + Text(*account);
-      m.icon = TIcon::Question;
-      m.buttons = TButtons::YesNo;
-      m.labels = {"&Oui", "&Non"};
-      if (db_.Port().Message(m).button == TButton::Yes) {
+      if (AskConfirmation(db_.Port(), "L'opération\n" + OperationText(*op) +
+                                          "\nest antérieure à la première opération du "
+                                          "compte\n" +
+                                          Text(*account))) {
         account->initial_balance -= op->amount;
         db_.ModifyAccount(*account);
       }
@@ -400,42 +390,6 @@ void TMovementMerge::Operation(const TStatementOperation& read) {
   }
   index.Added(*added.Node());
   Report(TKind::Added, account, read, {}, added.amount);
-}
-
-// --- The report ------------------------------------------------------------------------
-
-const char* ImportReportKindName(TImportReportLine::TKind kind) {
-  switch (kind) {
-    case TKind::Added:
-      return "ajoutée";
-    case TKind::Duplicate:
-      return "doublon";
-    case TKind::Skipped:
-      return "ignorée";
-    case TKind::AccountMatched:
-      return "compte trouvé";
-    case TKind::AccountCreated:
-      return "compte créé";
-    case TKind::Situation:
-      return "situation";
-    case TKind::Message:
-      return "message";
-  }
-  return "";
-}
-
-std::string TImportReport::Text() const {
-  std::string out;
-  for (const TImportReportLine& l : lines) {
-    out +=
-        "ligne " + std::to_string(l.line) + "\t" + ImportReportKindName(l.kind) + "\t" + l.account;
-    if (!l.date.empty() || !l.label.empty()) {
-      out += "\t" + l.date + "\t" + l.label + "\t" + FormatAmount(l.amount);
-    }
-    if (!l.detail.empty()) out += "\t" + l.detail;
-    out += "\n";
-  }
-  return out;
 }
 
 }  // namespace ledgora

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "eurolib/orveuro32.h"
+#include "exchange/euro_conversion.h"
 #include "exchange/import_question.h"
+#include "exchange/statement.h"
 #include "foundation/amount.h"
 #include "foundation/nocase.h"
 #include "operations/counter_values.h"
@@ -19,16 +21,6 @@ std::optional<double> FixedRate(const std::string& currency) {
   double rate = 0;
   if (euro_CurrencyRate(currency.c_str(), rate) != 0) return std::nullopt;
   return rate;
-}
-
-bool InEuroCircle(const std::string& currency) {
-  return !currency.empty() && EstDansCercleEuro(currency.c_str()) != 0;
-}
-
-std::string Replace(std::string text, std::string_view value) {
-  const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, value);
-  return text;
 }
 
 TQuestionRow RowOf(const TSituationAccountRecord& account, const KDate& date, double amount,
@@ -121,17 +113,20 @@ TSituationAccountRecord* TSituationMerge::Converted(const TSituationItem& item) 
     if (!candidate) continue;
     const std::string question =
         type == kSituationUnknown
-            ? Replace(
-                  Replace("Le compte euro de type '%s' n'existe pas.\nUn compte de ce type mais "
-                          "de devise %s a été trouvé.\n\nLe compte euro résulte-t-il de la "
-                          "conversion de ce compte ?",
-                          item.label),
+            ? statement_text::Fill(
+                  statement_text::Fill(
+                      "Le compte euro de type '%s' n'existe pas.\nUn compte de ce type mais "
+                      "de devise %s a été trouvé.\n\nLe compte euro résulte-t-il de la "
+                      "conversion de ce compte ?",
+                      item.label),
                   a.currency)
-            : Replace(Replace("Le compte euro '%s' n'existe pas.\nUn compte de même R.I.B. mais de "
-                              "devise %s a été trouvé.\n\nLe compte euro résulte-t-il de la "
-                              "conversion de ce compte ?",
-                              item.name),
-                      a.currency);
+            : statement_text::Fill(
+                  statement_text::Fill(
+                      "Le compte euro '%s' n'existe pas.\nUn compte de même R.I.B. mais de "
+                      "devise %s a été trouvé.\n\nLe compte euro résulte-t-il de la "
+                      "conversion de ce compte ?",
+                      item.name),
+                  a.currency);
     TMessage m;
     m.text = question;
     m.icon = TIcon::Question;

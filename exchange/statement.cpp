@@ -32,7 +32,49 @@ std::string_view StatementErrorText(TStatementErrorCode code) {
   return {};
 }
 
+TStatementEvent ErrorEvent(TStatementErrorCode code, std::string argument, int line) {
+  TStatementEvent event;
+  event.kind = TStatementEvent::TKind::Error;
+  event.line = line;
+  event.error.code = code;
+  event.error.argument = std::move(argument);
+  event.error.line = line;
+  return event;
+}
+
+TStatementEvent BlockEndEvent(TBlockKind block, bool closed, int line) {
+  TStatementEvent event;
+  event.kind = TStatementEvent::TKind::BlockEnd;
+  event.line = line;
+  event.block = block;
+  event.block_closed = closed;
+  return event;
+}
+
+TStatementEvent SituationEvent(TSituationItem item, int line) {
+  TStatementEvent event;
+  event.kind = TStatementEvent::TKind::Situation;
+  event.line = line;
+  event.block = TBlockKind::Situation;
+  event.situation = std::move(item);
+  return event;
+}
+
+TStatementEvent EndEvent(int line) {
+  TStatementEvent event;
+  event.kind = TStatementEvent::TKind::End;
+  event.line = line;
+  return event;
+}
+
 namespace statement_text {
+
+std::string Fill(std::string_view pattern, std::string_view value) {
+  std::string out(pattern);
+  const std::size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
 
 std::string Cut(std::string_view text, std::size_t max) {
   return std::string(Utf8Prefix(text, max));

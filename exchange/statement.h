@@ -200,8 +200,16 @@ struct TStatementEvent {
   TStatementError error;
 };
 
+// The events every reader makes alike.
+TStatementEvent ErrorEvent(TStatementErrorCode code, std::string argument, int line);
+TStatementEvent BlockEndEvent(TBlockKind block, bool closed, int line);
+TStatementEvent SituationEvent(TSituationItem item, int line);
+TStatementEvent EndEvent(int line);
+
 // Helpers shared by the readers.
 namespace statement_text {
+// pattern with its first "%s" replaced by value (the messages' placeholders).
+std::string Fill(std::string_view pattern, std::string_view value);
 // The first max characters.
 std::string Cut(std::string_view text, std::size_t max);
 // "Cat" or "Cat:SubCat" with each part cut to 30 characters (split at the

@@ -22,12 +22,7 @@
 namespace ledgora {
 namespace {
 
-std::string Format(std::string_view pattern, const std::string& value) {
-  std::string out(pattern);
-  const std::size_t at = out.find("%s");
-  if (at != std::string::npos) out.replace(at, 2, value);
-  return out;
-}
+using statement_text::Fill;
 
 std::string ServiceName() {
   char buffer[64] = {};
@@ -49,17 +44,17 @@ void ShowError(TDatabase& db, TImportReport& report, const TStatementError& e,
   std::string text(StatementErrorText(e.code));
   switch (e.code) {
     case TStatementErrorCode::FormatNotRecognised:
-      text = Format(Format(text, path), std::string(kProgramName));
+      text = Fill(Fill(text, path), std::string(kProgramName));
       break;
     case TStatementErrorCode::VxiServiceError:
-      text = Format(text, ServiceName());
+      text = Fill(text, ServiceName());
       break;
     case TStatementErrorCode::VxiUnknownType:
     case TStatementErrorCode::EqifUnknownType:
-      text = Format(text, e.argument);
+      text = Fill(text, e.argument);
       break;
     case TStatementErrorCode::ReadFailed:
-      text = Format(text, path);
+      text = Fill(text, path);
       break;
     default:
       break;
@@ -232,10 +227,6 @@ void RunEqif(TDatabase& db, TLineReader& lines, const std::string& path, TImport
 
 }  // namespace
 
-void TImportViews::SelectAccount(TAccountRecord* account) {
-  (void)account;
-}
-
 void TImportViews::ImportFinished(TDatabase& db, const std::string& text,
                                   const TImportReport& report) {
   std::vector<std::string> details;
@@ -266,14 +257,14 @@ bool ImportStatementFile(TDatabase& db, const std::string& path, TImportViews& v
   {
     TLineReader first = TLineReader::FromFile(path);
     if (!first.IsOpen() || platform::IsDirectory(path)) {
-      Say(db, report, Format("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop, 0);
+      Say(db, report, Fill("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop, 0);
       return false;
     }
     if (first.Next()) format = FormatOfFirstLine(first.Text());
   }
   TLineReader lines = TLineReader::FromFile(path);
   if (!lines.IsOpen()) {
-    Say(db, report, Format("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop, 0);
+    Say(db, report, Fill("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop, 0);
     return false;
   }
   switch (format) {
@@ -303,8 +294,8 @@ bool ImportStatementFile(TDatabase& db, const std::string& path, TImportViews& v
       // No reader of this program knows the file (OFX and plain QIF
       // included, for now): it is kept.
       Say(db, report,
-          Format(Format("Le format du fichier %s n'est pas reconnu par %s.", path),
-                 std::string(kProgramName)),
+          Fill(Fill("Le format du fichier %s n'est pas reconnu par %s.", path),
+               std::string(kProgramName)),
           TIcon::Stop, 1);
       return false;
   }

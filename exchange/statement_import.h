@@ -25,7 +25,7 @@ class TImportViews {
   // Balances and views after the integration.
   virtual void Refresh() {}
   // The account that was current before the import, made current again.
-  virtual void SelectAccount(TAccountRecord* account);
+  virtual void SelectAccount(TAccountRecord*) {}
   // The modal "Importation" window with text and the report behind its
   // "Détails..." button (TUserPort::ShowImportDone).
   virtual void ImportFinished(TDatabase& db, const std::string& text, const TImportReport& report);

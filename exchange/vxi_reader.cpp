@@ -61,13 +61,7 @@ bool TVxiReader::ReadLine() {
 
 TStatementEvent TVxiReader::Fail(TStatementErrorCode code, std::string argument) {
   phase_ = TPhase::Done;
-  TStatementEvent event;
-  event.kind = TStatementEvent::TKind::Error;
-  event.line = lines_.LineNumber();
-  event.error.code = code;
-  event.error.argument = std::move(argument);
-  event.error.line = event.line;
-  return event;
+  return ErrorEvent(code, std::move(argument), lines_.LineNumber());
 }
 
 TStatementEvent TVxiReader::Next() {
@@ -84,11 +78,7 @@ TStatementEvent TVxiReader::Next() {
         if (phase_ == TPhase::Movements) {
           if (MovementLine(event)) return event;
         } else if (auto item = situation_.Apply(text, lines_.LineNumber())) {
-          event.kind = TStatementEvent::TKind::Situation;
-          event.line = lines_.LineNumber();
-          event.block = TBlockKind::Situation;
-          event.situation = std::move(*item);
-          return event;
+          return SituationEvent(std::move(*item), lines_.LineNumber());
         }
       }
       if (lines_.Failed()) return Fail(TStatementErrorCode::ReadFailed);
@@ -105,10 +95,7 @@ TStatementEvent TVxiReader::Next() {
       break;
   }
   phase_ = TPhase::Done;
-  TStatementEvent end;
-  end.kind = TStatementEvent::TKind::End;
-  end.line = lines_.LineNumber();
-  return end;
+  return EndEvent(lines_.LineNumber());
 }
 
 TStatementEvent TVxiReader::Start() {
@@ -165,13 +152,10 @@ TStatementEvent TVxiReader::OpenBlock() {
 }
 
 TStatementEvent TVxiReader::CloseBlock(bool closed) {
-  TStatementEvent event;
-  event.kind = TStatementEvent::TKind::BlockEnd;
-  event.line = lines_.LineNumber();
-  event.block = phase_ == TPhase::Situation ? TBlockKind::Situation : TBlockKind::Movements;
-  event.block_closed = closed;
+  const TBlockKind block =
+      phase_ == TPhase::Situation ? TBlockKind::Situation : TBlockKind::Movements;
   phase_ = TPhase::AfterBlock;
-  return event;
+  return BlockEndEvent(block, closed, lines_.LineNumber());
 }
 
 bool TVxiReader::EndRecord(TRecordEnd end, TStatementEvent& event) {
