@@ -36,23 +36,54 @@ std::vector<TCommandSpec> MakeCommands() {
        {{"template", true, "le jeu de catégories : 0, 1 ou 3"},
         {"password", true, "mot de passe du nouveau livre (8 caractères au plus)"}}},
       {"import",
-       "BOOK FILE",
-       "intègre un fichier de relevé de la banque (VXI, EQIF) dans le livre",
+       "BOOK FILE [--account NAME] [--dates us|fr] [--duplicates|--no-duplicates]",
+       "intègre un fichier de relevé (VXI et EQIF de la banque, OFX, QIF) dans le livre",
        "La commande vaut accord : la question « Vous allez intégrer des données dans\n"
        "le livre de comptes… » est tenue pour répondue Oui. Les questions de\n"
-       "l'intégration (compte à créer, doublon possible…) : --yes choisit le premier\n"
-       "bouton, --no le second, sinon elles sont posées au terminal. Chaque message\n"
-       "de l'intégration va sur la sortie d'erreur avec son texte exact ; le compte\n"
-       "rendu (ligne par ligne : ajoutée, doublon de…, ignorée et pourquoi) sur la\n"
-       "sortie standard, en texte ou en JSON avec --json. Le fichier est supprimé\n"
-       "après traitement quand l'option SuppFichierImport le veut (1 par défaut).\n"
+       "l'intégration (compte à créer, doublon possible, « Faut-il détecter les\n"
+       "doublons ? » d'un fichier OFX…) : --yes choisit le premier bouton, --no le\n"
+       "second, sinon elles sont posées au terminal. Chaque message de l'intégration\n"
+       "va sur la sortie d'erreur avec son texte exact ; le compte rendu (ligne par\n"
+       "ligne : ajoutée, doublon de…, ignorée et pourquoi, solde de la banque\n"
+       "différent de celui du livre) sur la sortie standard, en texte ou en JSON\n"
+       "avec --json. Le fichier est supprimé après traitement quand l'option\n"
+       "SuppFichierImport le veut (1 par défaut).\n"
+       "Fichier QIF : les choix de la fenêtre « Formatage des dates » viennent des\n"
+       "options : --account NAME le compte de destination (sinon le compte actif),\n"
+       "--dates us|fr l'ordre des dates (sinon celui que le fichier laisse deviner),\n"
+       "--duplicates / --no-duplicates la détection des doublons (sinon le réglage\n"
+       "DoublonsQIF du profil).\n"
        "LEDGORA_TODAY=AAAA-MM-JJ fixe la date du jour (opérations sans date).\n"
-       "Sortie : 0 intégré, 1 format non reconnu ou fichier illisible.\n",
+       "Sortie : 0 intégré, 1 format non reconnu, fichier illisible ou refusé.\n",
        2,
        2,
        true,
        true,
-       {}},
+       {{"account", true, "QIF : le compte de destination"},
+        {"dates", true, "QIF : us (mois/jour/année) ou fr (jour/mois/année)"},
+        {"duplicates", false, "QIF : détecte les doublons (téléchargement QIF)"},
+        {"no-duplicates", false, "QIF : ne détecte pas les doublons"}}},
+      {"export-qif",
+       "BOOK ACCOUNT FILE --dialect money|quicken1|quicken2|tcf|custom [--year4] "
+       "[--dates us|fr] [--amounts us|fr] [--apostrophe 0|1|2] [--payee]",
+       "écrit les opérations d'un compte dans un fichier QIF",
+       "Les dialectes : money (Microsoft Money), quicken1 (Quicken 1 à 5 pour Windows),\n"
+       "quicken2 (Quicken 6, 98, 99 et 2000), tcf (Tous comptes faits 3.0 Mac) prennent\n"
+       "leurs réglages dans la section « Formats » du profil ; custom (QIF\n"
+       "personnalisé) prend ceux du profil (section « Setup ») que les options\n"
+       "--year4, --dates, --amounts, --apostrophe et --payee remplacent. Le choix\n"
+       "est gardé dans le profil comme le fait la fenêtre d'exportation.\n"
+       "Sortie : 0 écrit, 1 fichier impossible à créer, 2 usage.\n",
+       3,
+       3,
+       true,
+       false,
+       {{"dialect", true, "money, quicken1, quicken2, tcf ou custom"},
+        {"year4", false, "custom : années sur 4 chiffres"},
+        {"dates", true, "custom : us (MM/JJ/AA) ou fr (JJ/MM/AA)"},
+        {"amounts", true, "custom : us (x,xxx.xx) ou fr (xxxx,xx)"},
+        {"apostrophe", true, "custom : 0 jamais, 1 avant 2000, 2 après 2000"},
+        {"payee", false, "custom : le libellé comme « Tiers » (P) plutôt que mémo (M)"}}},
       {"info",
        "BOOK",
        "réglages de l'en-tête, nombre d'enregistrements par type, version, mot de passe",

@@ -11,6 +11,7 @@
 #include "cli/cli_output.h"
 #include "demo/book_generator.h"
 #include "demo/demo_book.h"
+#include "exchange/qif_export.h"
 #include "exchange/statement_import.h"
 #include "foundation/amount.h"
 #include "foundation/nocase.h"
@@ -438,7 +439,21 @@ int Import(TContext& c) {
   if (EndsWithNoCase(file, kBookExtension)) {
     throw TUsageError("FILE est un livre de comptes : « ledgora-cli » n'en importe pas");
   }
+  TTerminalUserPort::TQifPreset qif;
+  if (auto dates = c.command.Value("dates")) {
+    if (*dates != "us" && *dates != "fr") throw TUsageError("--dates vaut us ou fr");
+    qif.date_is_us = *dates == "us";
+  }
+  if (c.command.Flag("duplicates") && c.command.Flag("no-duplicates")) {
+    throw TUsageError("--duplicates et --no-duplicates s'excluent");
+  }
+  if (c.command.Flag("duplicates")) qif.detect_duplicates = true;
+  if (c.command.Flag("no-duplicates")) qif.detect_duplicates = false;
   TBookSession session(c.command.positional[0], c.port, true, c.force);
+  if (auto name = c.command.Value("account")) {
+    qif.account = AccountArgument(session.Book(), *name).id;
+  }
+  c.port.SetQifPreset(qif);
   TImportViews views;
   TImportReport report;
   const bool ran = ImportStatementFile(session.Book(), file, views, report);
@@ -459,6 +474,53 @@ int Import(TContext& c) {
   }
   session.Finish(c.save);
   return ran ? kExitOk : kExitRefused;
+}
+
+// --- export-qif -------------------------------------------------------------------------------
+
+int ExportQifCommand(TContext& c) {
+  const TParsedCommand& p = c.command;
+  const std::string dialect_name = p.Required("dialect");
+  static constexpr std::pair<const char*, TQifDialect> kDialects[] = {
+      {"money", TQifDialect::Money},
+      {"quicken1", TQifDialect::Quicken1},
+      {"quicken2", TQifDialect::Quicken2},
+      {"tcf", TQifDialect::Tcf},
+      {"custom", TQifDialect::Custom}};
+  std::optional<TQifDialect> dialect;
+  for (const auto& [name, d] : kDialects) {
+    if (dialect_name == name) dialect = d;
+  }
+  if (!dialect) throw TUsageError("--dialect vaut money, quicken1, quicken2, tcf ou custom");
+  TQifExportSettings settings = QifDialectSettings(*dialect);
+  const bool custom = *dialect == TQifDialect::Custom;
+  auto custom_only = [&](const char* option) {
+    if (!custom) throw TUsageError(std::string("--") + option + " ne vaut que pour --dialect custom");
+  };
+  if (p.Flag("year4")) custom_only("year4"), settings.year4 = true;
+  if (p.Flag("payee")) custom_only("payee"), settings.payee = true;
+  if (auto v = p.Value("dates")) {
+    custom_only("dates");
+    if (*v != "us" && *v != "fr") throw TUsageError("--dates vaut us ou fr");
+    settings.us_dates = *v == "us";
+  }
+  if (auto v = p.Value("amounts")) {
+    custom_only("amounts");
+    if (*v != "us" && *v != "fr") throw TUsageError("--amounts vaut us ou fr");
+    settings.us_amounts = *v == "us";
+  }
+  if (auto v = p.Value("apostrophe")) {
+    custom_only("apostrophe");
+    if (*v != "0" && *v != "1" && *v != "2") throw TUsageError("--apostrophe vaut 0, 1 ou 2");
+    settings.apostrophe = (*v)[0] - '0';
+  }
+  TBookSession session(p.positional[0], c.port, true, c.force);
+  TAccountRecord& account = AccountArgument(session.Book(), p.positional[1]);
+  const std::string file = platform::AbsolutePath(p.positional[2]);
+  StoreQifExportChoice(*dialect, settings);
+  const bool written = ExportQif(session.Book(), account, file, nullptr, settings);
+  session.Finish(c.save);
+  return written ? kExitOk : kExitRefused;
 }
 
 // --- add-account -----------------------------------------------------------------------------
@@ -925,6 +987,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (name == "accounts") return Accounts(c);
     if (name == "ops") return Ops(c);
     if (name == "import") return Import(c);
+    if (name == "export-qif") return ExportQifCommand(c);
     if (name == "add-account") return AddAccount(c);
     if (name == "add-op") return AddOp(c);
     if (name == "check") return Check(c);

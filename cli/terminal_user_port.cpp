@@ -167,4 +167,14 @@ std::optional<std::string> TTerminalUserPort::ChooseFile(const TFileChoice&) {
   return std::nullopt;
 }
 
+bool TTerminalUserPort::AskQifImport(TQifImportChoice& choice) {
+  if (qif_.account) choice.account = *qif_.account;
+  if (qif_.date_is_us) choice.date_is_us = *qif_.date_is_us;
+  if (qif_.detect_duplicates) choice.detect_duplicates = *qif_.detect_duplicates;
+  Err() << "ledgora-cli: QIF : dates " << (choice.date_is_us ? "mm/jj/aa" : "jj/mm/aa")
+        << (choice.guessed_french == !choice.date_is_us ? " (format deviné)" : " (imposé)")
+        << ", doublons " << (choice.detect_duplicates ? "détectés" : "non détectés") << "\n";
+  return true;
+}
+
 }  // namespace ledgora::cli

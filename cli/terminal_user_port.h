@@ -60,6 +60,16 @@ class TTerminalUserPort : public TUserPort {
   void BeginWaitCursor() override {}
   void EndWaitCursor() override {}
 
+  // The choices of a QIF import given on the command line; what is not
+  // given keeps the dialog's preselection.
+  struct TQifPreset {
+    std::optional<std::uint32_t> account;
+    std::optional<bool> date_is_us;
+    std::optional<bool> detect_duplicates;
+  };
+  void SetQifPreset(TQifPreset preset) { qif_ = preset; }
+  bool AskQifImport(TQifImportChoice& choice) override;
+
   // How many questions were answered (for tests and reports).
   int QuestionsAnswered() const { return answered_; }
   // The last message shown with an OK button only (the reason of a refusal).
@@ -76,6 +86,7 @@ class TTerminalUserPort : public TUserPort {
   bool force_;
   int answered_ = 0;
   std::string last_message_;
+  TQifPreset qif_;
 };
 
 // The text of a message as it is written: the text, then its detail lines.

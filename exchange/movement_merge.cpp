@@ -151,6 +151,7 @@ bool TMovementMerge::Account(const TStatementAccount& given) {
   TImportReportLine line;
   line.line = h.end_line;
   if (flavour_ == TMergeFlavour::Eqif) return EqifAccount(h, linked);
+  if (flavour_ == TMergeFlavour::Ofx) return OfxAccount(h);
   if (TAccountRecord* found = FindAccount(h)) {
     CheckEuroSuccessor(db_, *found);
     db_.SetCurrentAccount(found);
@@ -221,6 +222,43 @@ bool TMovementMerge::EqifAccount(TStatementAccount h, std::uint32_t linked) {
     return false;
   }
   Create(h, linked, 0);
+  return true;
+}
+
+bool TMovementMerge::OfxAccount(TStatementAccount h) {
+  TImportReportLine line;
+  line.line = h.end_line;
+  const bool card = h.type == kCardAccount;
+  for (TAccountRecord& a : db_.Accounts().Records<TAccountRecord>()) {
+    if (a.account_type != h.type) continue;
+    const bool same = card ? a.card_number == h.card_number
+                           : a.bank_code == h.bank_code && a.branch_code == h.branch_code &&
+                                 a.account_number == h.account_number && a.currency == h.currency;
+    if (!same) continue;
+    db_.SetCurrentAccount(&a);
+    line.kind = TKind::AccountMatched;
+    line.account = a.name;
+    report_.lines.push_back(line);
+    return true;
+  }
+  const char* stem = card ? "CB " : h.type == kDepositAccount ? "Depot " : "CCourant ";
+  h.name = std::string(Utf8Prefix(stem + (card ? h.card_number : h.account_number),
+                                  TStatementWidths::kAccountName));
+  h.remark = h.name;
+  line.account = h.name;
+  if (!AskCreate(h)) {
+    line.kind = TKind::Skipped;
+    line.detail = "compte refusé : ses opérations sont ignorées";
+    report_.lines.push_back(line);
+    return false;
+  }
+  // The currency as the statement gives it, none included: the next file
+  // of the same account finds it again.
+  TAccountRecord& added = Create(h, 0, 0);
+  if (h.currency.empty() && !added.currency.empty()) {
+    added.currency.clear();
+    db_.ModifyAccount(added);
+  }
   return true;
 }
 
@@ -305,9 +343,11 @@ void TMovementMerge::Operation(const TStatementOperation& read) {
   const TRecordNode* start = nullptr;
   bool asked = false;
   TDuplicateMatch match;
+  const bool include_flagged = flavour_ != TMergeFlavour::Vxi;
   if (TOperationRecord* same =
-          FindDuplicate(db_, *account, *op, start, TImportQuestionKind::Duplicate,
-                        flavour_ == TMergeFlavour::Eqif, asked, rules_, &index, &match)) {
+          detect_ ? FindDuplicate(db_, *account, *op, start, TImportQuestionKind::Duplicate,
+                                  include_flagged, asked, rules_, &index, &match)
+                  : nullptr) {
     std::string detail = "doublon de " + OperationText(*same);
     switch (match.by) {
       case TDuplicateMatch::By::BankReference:
@@ -339,7 +379,12 @@ void TMovementMerge::Operation(const TStatementOperation& read) {
       op->category = c->id;
     }
   }
-  std::vector<std::pair<std::uint32_t, double>> lines;
+  struct TLine {
+    std::uint32_t category;
+    double amount;
+    std::string memo;
+  };
+  std::vector<TLine> lines;
   if (read.splits.size() == 1) {
     const TStatementSplit& s = read.splits.front();
     TCategoryRecord* c = FindOrCreateCategory(db_, s.category, s.category_debit);
@@ -351,14 +396,15 @@ void TMovementMerge::Operation(const TStatementOperation& read) {
     for (const TStatementSplit& s : read.splits) {
       TCategoryRecord* c = FindOrCreateCategory(db_, s.category, s.category_debit);
       const double amount = op->amount < 0 ? -std::fabs(s.amount) : std::fabs(s.amount);
-      lines.emplace_back(c ? c->id : 0, amount);
+      lines.push_back({c ? c->id : 0, amount, s.memo});
     }
   }
-  if (automatic_ && op->kind == kOpNormal && op->category == 0) automatic_->Apply(*op);
+  if (automatic_ && detect_ && op->kind == kOpNormal && op->category == 0) automatic_->Apply(*op);
 
   // The first operation of the integration dated before the account's
   // first one: the initial balance may keep the later balances as they are.
-  if (!accepted_any_) {
+  // (An OFX statement does not ask.)
+  if (!accepted_any_ && flavour_ != TMergeFlavour::Ofx) {
     accepted_any_ = true;
     const TRecordNode* head = account->Operations().Head();
     if (head && op->date < head->As<TOperationRecord>().date) {
@@ -373,10 +419,11 @@ void TMovementMerge::Operation(const TStatementOperation& read) {
   }
 
   TOperationRecord& added = db_.AddOperation(*account, std::move(op));
-  for (const auto& [category, amount] : lines) {
+  for (const TLine& l : lines) {
     auto line = std::make_unique<TSplitLineRecord>();
-    line->category = category;
-    line->amount = amount;
+    line->category = l.category;
+    line->amount = l.amount;
+    line->label = l.memo;
     db_.AddSplitLine(added, std::move(line));
   }
   if (read.periodic) {

@@ -33,7 +33,12 @@ class TAutomaticCategory;
 class TCategoryRecord;
 class TDatabase;
 
-enum class TMergeFlavour { Vxi, Eqif };
+// Vxi and Eqif: the bank's downloads (accounts by header, duplicates always
+// searched). Ofx: accounts by type and codes, named "CB %s", "Depot %s",
+// "CCourant %s" when created; Qif: every operation into the current
+// account. For both, duplicates (and the automatic category) only when the
+// user asked for them, operations already flagged by this import included.
+enum class TMergeFlavour { Vxi, Eqif, Ofx, Qif };
 
 class TMovementMerge {
  public:
@@ -42,6 +47,9 @@ class TMovementMerge {
 
   // A new movement block: the skip list starts empty.
   void BeginBlock();
+  // Whether imported operations are searched among the account's (OFX and
+  // QIF; the bank's downloads always search them).
+  void SetDuplicateDetection(bool on) { detect_ = on; }
   // False when the account is refused (the caller skips its lines).
   bool Account(const TStatementAccount& header);
   void Operation(const TStatementOperation& op);
@@ -59,6 +67,7 @@ class TMovementMerge {
   bool Refused(const TStatementAccount& h) const;
   bool AskCreate(const TStatementAccount& h);
   bool EqifAccount(TStatementAccount h, std::uint32_t linked);
+  bool OfxAccount(TStatementAccount h);
   TAccountRecord& Create(const TStatementAccount& h, std::uint32_t linked, std::uint32_t twin);
   TDuplicateIndex& IndexOf(TAccountRecord& account);
   void Report(TImportReportLine::TKind kind, const TAccountRecord* account,
@@ -71,6 +80,7 @@ class TMovementMerge {
   std::unique_ptr<TAutomaticCategory> automatic_;
   std::vector<TStatementAccount> skip_list_;
   std::map<const TAccountRecord*, std::unique_ptr<TDuplicateIndex>> indexes_;
+  bool detect_ = true;
   bool accepted_any_ = false;
   bool movements_read_ = false;
 };

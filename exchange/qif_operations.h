@@ -30,6 +30,25 @@ namespace ledgora {
 struct TQifOptions {
   bool date_is_us = true;              // month/day/year
   std::uint16_t default_pointing = 0;  // NotPointed; Downloaded (1) for EQIF
+  // A plain QIF file of another program: its "!" header lines open
+  // sections, and only the operations of the transaction sections
+  // ("!Type:Bank", "Cash", "CCard", "Invst", "Oth A", "Oth L", or no header
+  // at all) are read; lists (categories, classes, memorized operations...)
+  // and "!Account" records are passed over, "!Option:" and "!Clear:" lines
+  // ignored, a record ended by "^" without any field dropped, and an
+  // operation left open by a header dropped.
+  bool plain = false;
+};
+
+// Tells, line by line, whether a line of a plain QIF file belongs to the
+// operations (headers and lines of other sections do not).
+class TQifSections {
+ public:
+  bool IsOperationLine(std::string_view text);
+
+ private:
+  enum class TSection { Operations, List, Account };
+  TSection section_ = TSection::Operations;
 };
 
 class TQifOperationReader {
@@ -53,7 +72,13 @@ class TQifOperationReader {
   TStatementSplit split_;
   bool account_end_ = false;
   std::vector<TIgnoredLine> ignored_;
+  TQifSections sections_;
+  bool any_field_ = false;
 };
+
+// Whether every date of the operations of a plain QIF file reads as
+// month/day/year (also when there is none); the reader is left at its end.
+bool QifDatesLookAmerican(TLineReader& lines);
 
 // The QIF label rule: at most 150 characters, leading and trailing spaces
 // removed, runs of spaces made one, then cut to 50 characters.

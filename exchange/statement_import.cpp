@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "exchange/eqif_reader.h"
+#include "exchange/import_steps.h"
 #include "exchange/euro_conversion.h"
 #include "exchange/line_reader.h"
+#include "exchange/ofx_reader.h"
 #include "exchange/movement_merge.h"
 #include "exchange/situation_merge.h"
 #include "exchange/transfer_pairing.h"
@@ -20,6 +22,12 @@
 #include "storage/write_phase.h"
 
 namespace ledgora {
+
+using import_steps::Say;
+using import_steps::TProgress;
+using import_steps::RefreshBalances;
+using import_steps::kUpdateProgress;
+
 namespace {
 
 using statement_text::Fill;
@@ -28,15 +36,6 @@ std::string ServiceName() {
   char buffer[64] = {};
   if (GetLDResString(kLDResServiceName, buffer, sizeof buffer) > 0) return buffer;
   return "Orvanet";
-}
-
-void Say(TDatabase& db, TImportReport& report, const std::string& text, TIcon icon, int line) {
-  TImportReportLine l;
-  l.kind = TImportReportLine::TKind::Message;
-  l.detail = text;
-  l.line = line;
-  report.lines.push_back(l);
-  db.Port().Show(text, icon);
 }
 
 void ShowError(TDatabase& db, TImportReport& report, const TStatementError& e,
@@ -62,40 +61,12 @@ void ShowError(TDatabase& db, TImportReport& report, const TStatementError& e,
   Say(db, report, text, TIcon::Stop, e.line);
 }
 
-// The progress window, opened once or twice (its text replaced), and closed
-// whatever happens.
-class TProgress {
- public:
-  explicit TProgress(TUserPort& port) : port_(port) {}
-  ~TProgress() { Close(); }
-  void Show(const char* text) {
-    port_.BeginProgress(text);
-    ++depth_;
-  }
-  void Set(int percent) {
-    if (depth_ > 0) port_.SetProgress(percent);
-  }
-  void Close() {
-    for (; depth_ > 0; --depth_) port_.EndProgress();
-  }
-
- private:
-  TUserPort& port_;
-  int depth_ = 0;
-};
-
-void RefreshBalances(TDatabase& db) {
-  for (TAccountRecord& a : db.Accounts().Records<TAccountRecord>()) db.ComputeBalance(a);
-}
-
 constexpr const char* kMovementsProgress =
     "Intégration des mouvements de vos comptes.\nTraitement en cours,\nmerci de bien vouloir "
     "patienter.";
 constexpr const char* kSituationProgress =
     "Intégration de la situation financière.\nTraitement en cours,\nmerci de bien vouloir "
     "patienter.";
-constexpr const char* kUpdateProgress =
-    "Mise à jour des données.\nMerci de bien vouloir patienter.";
 
 // What a run of a reader went through.
 struct TRunResult {
@@ -249,19 +220,49 @@ TStatementFormat FormatOfFirstLine(const std::string& line) {
   return TStatementFormat::Unknown;
 }
 
+TStatementFormat FormatOfFile(std::string_view bytes) {
+  if (LooksLikeOfx(bytes.substr(0, 4096))) return TStatementFormat::Ofx;
+  // The first line as the line reader gives it.
+  std::string first;
+  {
+    TLineReader head = TLineReader::FromBytes(std::string(bytes.substr(0, 1024)));
+    if (head.Next()) first = head.Text();
+  }
+  const TStatementFormat format = FormatOfFirstLine(first);
+  if (format != TStatementFormat::Unknown) return format;
+  // A QIF file without its "!Type:" line, or after blank lines or a mark:
+  // lines of QIF codes, an operation ended by "^" among the first ones.
+  std::string_view rest = bytes.substr(0, 4096);
+  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+  int seen = 0;
+  bool first_code = true;
+  while (!rest.empty() && seen < 40) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    if (line.empty() || line[0] == '#') continue;  // blank and comment lines
+    ++seen;
+    if (line[0] == '!' && first_code) return TStatementFormat::Qif;
+    if (std::string_view("DTUCNPMALSE$^#").find(line[0]) == std::string_view::npos) break;
+    if (first_code && std::string_view("DTNPMC").find(line[0]) == std::string_view::npos) break;
+    first_code = false;
+    if (line[0] == '^') return TStatementFormat::Qif;
+  }
+  return TStatementFormat::Unknown;
+}
+
 bool ImportStatementFile(TDatabase& db, const std::string& path, TImportViews& views,
                          TImportReport& report) {
   report.Clear();
   report.file = path;
-  TStatementFormat format = TStatementFormat::Unknown;
-  {
-    TLineReader first = TLineReader::FromFile(path);
-    if (!first.IsOpen() || platform::IsDirectory(path)) {
-      Say(db, report, Fill("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop, 0);
-      return false;
-    }
-    if (first.Next()) format = FormatOfFirstLine(first.Text());
+  std::optional<std::string> bytes;
+  if (!platform::IsDirectory(path)) bytes = platform::ReadFile(path);
+  if (!bytes) {
+    Say(db, report, Fill("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop, 0);
+    return false;
   }
+  const TStatementFormat format = FormatOfFile(*bytes);
   TLineReader lines = TLineReader::FromFile(path);
   if (!lines.IsOpen()) {
     Say(db, report, Fill("Impossible d'ouvrir le fichier %s.", path), TIcon::Stop, 0);
@@ -290,9 +291,18 @@ bool ImportStatementFile(TDatabase& db, const std::string& path, TImportViews& v
       }
       break;
     }
+    case TStatementFormat::Ofx: {
+      TWritePhase phase(db);
+      import_steps::RunOfx(db, *bytes, views, report);
+      break;
+    }
+    case TStatementFormat::Qif: {
+      TWritePhase phase(db);
+      if (!import_steps::RunQif(db, path, views, report)) return false;
+      break;
+    }
     default:
-      // No reader of this program knows the file (OFX and plain QIF
-      // included, for now): it is kept.
+      // No reader of this program knows the file: it is kept.
       Say(db, report,
           Fill(Fill("Le format du fichier %s n'est pas reconnu par %s.", path),
                std::string(kProgramName)),

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "exchange/import_report.h"
 
@@ -35,6 +36,10 @@ enum class TStatementFormat { Unknown, Eqif, Qif, Ofx, Vxi };
 
 // The format by the file's first line (as read, without its line end).
 TStatementFormat FormatOfFirstLine(const std::string& line);
+// The format by the start of a file: its first line, or, beyond it, an
+// OFX file after a byte-order mark, blank lines, junk before its header or
+// an XML declaration, and a QIF file without "!Type:" line.
+TStatementFormat FormatOfFile(std::string_view bytes);
 
 // Opens path ("Impossible d'ouvrir le fichier %s." when it cannot be),
 // reads its first line and runs its reader; "Le format du fichier %s n'est

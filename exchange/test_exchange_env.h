@@ -23,8 +23,14 @@ class TQuestionPort : public TScriptedUserPort {
     questions.push_back(q);
     return answer ? answer(q) : TScriptedUserPort::AskImport(q);
   }
+  bool AskQifImport(TQifImportChoice& choice) override {
+    qif_dialogs.push_back(choice);
+    return qif ? qif(choice) : true;
+  }
   std::function<bool(const TImportQuestion&)> answer;
   std::vector<TImportQuestion> questions;
+  std::function<bool(TQifImportChoice&)> qif;
+  std::vector<TQifImportChoice> qif_dialogs;
 };
 
 class TExchangeTest : public ::testing::Test {

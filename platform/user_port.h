@@ -8,6 +8,7 @@
 // Header-only interface: the lowest layers include it without linking.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,6 +145,22 @@ inline std::string ImportQuestionText(const TImportQuestion& q) {
   return text;
 }
 
+// The "Formatage des dates" dialog of a QIF import: the texts told by the
+// guess of the date order, the choices preselected (in) and chosen (out).
+struct TQifImportChoice {
+  std::string general_text;  // what QIF dates are
+  std::string guess_text;    // what the file's dates look like
+  bool guessed_french = false;
+  bool date_is_us = true;
+  bool detect_duplicates = false;
+  struct TAccount {
+    std::string entry;  // the name in 60 characters, then the identifier
+    std::uint32_t id = 0;
+  };
+  std::vector<TAccount> accounts;
+  std::uint32_t account = 0;  // the destination; 0: none chosen
+};
+
 class TUserPort {
  public:
   virtual ~TUserPort() = default;
@@ -176,6 +193,13 @@ class TUserPort {
     m.buttons = TButtons::YesNo;
     m.labels = {question.first_button, question.second_button};
     return Message(m).button == TButton::Yes;
+  }
+
+  // The "Formatage des dates" dialog; false for "Annuler". By default the
+  // preselected choices are taken.
+  virtual bool AskQifImport(TQifImportChoice& choice) {
+    (void)choice;
+    return true;
   }
 
   // The window at the end of an integration: "Importation OK !", the text,
