@@ -7,9 +7,12 @@
 #include <QWizard>
 
 #include "app/book_dialogs.h"
+#include "app/import/qif_dialogs.h"
+#include "exchange/import_steps.h"
 #include "app/qt_user_port.h"
 #include "app/test_app_env.h"
 #include "platform/files.h"
+#include "storage/account_record.h"
 #include "storage/backup.h"
 #include "storage/book_profile.h"
 
@@ -119,6 +122,26 @@ TEST_F(DialogShots, BookDialogs) {
   if (app_->Document().HasOpenBook()) app_->Document().Close();
   frame.resize(900, 560);
   Save(frame, "no_book");
+}
+
+TEST_F(DialogShots, QifDialogs) {
+  Start(MakeFixtureBook());
+  TQifImportChoice choice;
+  choice.general_text = import_steps::kQifGeneralText;
+  choice.guess_text = import_steps::kQifGuessFrench;
+  choice.guessed_french = true;
+  choice.date_is_us = false;
+  for (const TAccountRecord& a : app_->Document().Book()->Accounts().Records<TAccountRecord>()) {
+    const QString entry =
+        QString::fromStdString(a.name).leftJustified(60) + QString::number(a.id);
+    choice.accounts.push_back({entry.toStdString(), a.id});
+  }
+  choice.account = choice.accounts.empty() ? 0 : choice.accounts.front().id;
+  CQifDatesDialog dates(choice, [](const std::string&) {}, &Frame());
+  Save(dates, "qif_dates");
+  CQifExportDialog qif_export([](const std::string&) {}, &Frame());
+  qif_export.adjustSize();
+  Save(qif_export, "qif_export");
 }
 
 }  // namespace

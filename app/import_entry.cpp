@@ -1,6 +1,10 @@
 #include "app/import_entry.h"
 
+#include "app/import/qif_dialogs.h"
+#include "exchange/qif_export.h"
+#include "foundation/nocase.h"
 #include "platform/files.h"
+#include "storage/database.h"
 
 namespace ledgora::app {
 
@@ -13,6 +17,36 @@ std::string Format(std::string text, const std::string& value) {
 }
 
 }  // namespace
+
+void ExportOperations(TDatabase& db, const std::vector<const TOperationRecord*>& shown,
+                      QWidget* parent) {
+  TUserPort& port = db.Port();
+  TFileChoice choice;
+  choice.mode = TFileChoice::Mode::Save;
+  choice.caption = "Exportation de données";
+  choice.filter = "Fichier VXI (*.VXI)|*.VXI|Fichier QIF (*.QIF)|*.QIF|Fichier CSV (*.CSV)|*.CSV|";
+  choice.default_extension = "VXI";
+  choice.confirm_overwrite = true;
+  const std::optional<std::string> path = port.ChooseFile(choice);
+  if (!path || path->empty()) return;
+  const std::string extension = path->size() >= 4 ? path->substr(path->size() - 4) : std::string();
+  if (EqualsNoCase(extension, ".QIF")) {
+    TAccountRecord* account = db.CurrentAccount();
+    if (!account) return;
+    CQifExportDialog dialog([&port](const std::string& text) { port.Show(text, TIcon::Exclamation); },
+                            parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ExportQif(db, *account, *path, dialog.SelectionOnly() ? &shown : nullptr, dialog.Settings());
+  } else if (EqualsNoCase(extension, ".CSV") || EqualsNoCase(extension, ".VXI")) {
+    port.Show("L'exportation au format " + extension.substr(1) +
+                  " n'est pas encore disponible dans cette version.",
+              TIcon::Information);
+  } else {
+    port.Show("L'extension que vous avez spécifiée n'était pas correcte.\nUtilisez 'QIF', 'CSV' ou "
+              "'VXI'.",
+              TIcon::Exclamation);
+  }
+}
 
 bool IsBookPath(const std::string& path) {
   if (path.size() < 3) return false;

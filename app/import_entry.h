@@ -11,9 +11,17 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+class QWidget;
 
 #include "exchange/statement_import.h"
 #include "storage/book_lifecycle.h"
+
+namespace ledgora {
+class TDatabase;
+class TOperationRecord;
+}  // namespace ledgora
 
 namespace ledgora::app {
 
@@ -22,6 +30,14 @@ namespace ledgora::app {
 void ImportFile(TBookDocument& doc, const std::string& path,
                 const std::function<bool(const std::string&)>& open_book, TImportViews& views,
                 TImportReport& report);
+
+// "&Exporter...": the file dialog "Exportation de données", the format by
+// the name's extension, then the QIF dialog and writer for the active
+// account (shown: the operations that pass the list's display filter, for
+// "sélection actuelle"). The VXI and CSV writers are not part of the
+// program yet: their choice says so.
+void ExportOperations(TDatabase& db, const std::vector<const TOperationRecord*>& shown,
+                      QWidget* parent);
 
 // Whether a path names an account book (".VX", any case).
 bool IsBookPath(const std::string& path);

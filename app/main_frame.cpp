@@ -23,6 +23,8 @@
 #include "app/list/association_dialogs.h"
 #include "app/list/storage_errors.h"
 #include "app/mode_panes.h"
+#include "app/operation_panes.h"
+#include "app/list/account_list_box.h"
 #include "app/pane.h"
 #include "app/property_sheet.h"
 #include "eurolib/orveuro32.h"
@@ -364,6 +366,8 @@ bool CMainFrame::FrameCommandEnabled(int id) const {
     case kCmdAccountsPopup:
     case kCmdImport:
       return book;
+    case kCmdExport:
+      return book && mode_ == kModeOperations && doc_.Book()->CurrentAccount();
     case kCmdListAccounts:
     case kCmdListCategories:
     case kCmdListAssociations:
@@ -493,6 +497,19 @@ void CMainFrame::RunFrameCommand(int id) {
                           : "Fichier VXI (*.VXI)|*.VXI|Fichier OFX (*.OFX)|*.OFX|";
       choice.must_exist = true;
       if (const std::optional<std::string> path = port_.ChooseFile(choice)) ImportFile(*path);
+      break;
+    }
+    case kCmdExport: {
+      if (main_pane_ && !main_pane_->CommitEditor()) break;
+      // The operations the list shows (its display filter), for a selection.
+      std::vector<const TOperationRecord*> shown;
+      if (auto* list = dynamic_cast<CAccountListPane*>(main_pane_.data())) {
+        const TOperationList& rows = list->Box().List();
+        for (std::size_t r = 0; r < rows.RowCount(); ++r) {
+          if (const TOperationRecord* op = rows.OperationAt(r)) shown.push_back(op);
+        }
+      }
+      ExportOperations(*Book(), shown, this);
       break;
     }
     case kCmdRecent1:

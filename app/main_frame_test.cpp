@@ -139,11 +139,11 @@ TEST_F(MainFrameTest, MenusAndCommandsFollowTheOpenBook) {
   for (int id :
        {kCmdSave, kCmdClose, kCmdBackup, kCmdArchive, kCmdPassword, kCmdModeBudget,
         kCmdModeMovements, kCmdNew, kCmdOpen, kCmdRecent1, kCmdQuit, kCmdParityTable, kCmdStatusBar,
-        kCmdListAccounts, kCmdListProjects, kCmdReassignAssociation, kCmdImport}) {
+        kCmdListAccounts, kCmdListProjects, kCmdReassignAssociation, kCmdImport, kCmdExport}) {
     EXPECT_TRUE(frame.IsCommandEnabled(id)) << id;
     EXPECT_TRUE(frame.Action(id)->isEnabled()) << id;
   }
-  for (int id : {kCmdExport, kCmdOptions, kCmdConvertEuro, kCmdRecent4, kCmdAbout, kCmdGraphView,
+  for (int id : {kCmdOptions, kCmdConvertEuro, kCmdRecent4, kCmdAbout, kCmdGraphView,
                  kCmdPreviousScreen}) {
     EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
   }

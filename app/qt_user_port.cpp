@@ -1,6 +1,7 @@
 #include "app/qt_user_port.h"
 
 #include "app/import/import_done_dialog.h"
+#include "app/import/qif_dialogs.h"
 #include "app/import/import_question_dialog.h"
 
 #include <QApplication>
@@ -282,6 +283,15 @@ TReply CQtUserPort::Message(const TMessage& message) {
 bool CQtUserPort::AskImport(const TImportQuestion& question) {
   const TArrowOverWait arrow(wait_depth_ > 0);
   return RunImportQuestion(question, parent_);
+}
+
+bool CQtUserPort::AskQifImport(TQifImportChoice& choice) {
+  const TArrowOverWait arrow(wait_depth_ > 0);
+  CQifDatesDialog dialog(
+      choice, [this](const std::string& text) { Show(text, TIcon::Exclamation); }, parent_);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  choice = dialog.Choice();
+  return true;
 }
 
 void CQtUserPort::ShowImportDone(const std::string& text, const std::vector<std::string>& details) {

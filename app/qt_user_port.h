@@ -39,6 +39,7 @@ class CQtUserPort : public TUserPort {
 
   TReply Message(const TMessage& message) override;
   bool AskImport(const TImportQuestion& question) override;
+  bool AskQifImport(TQifImportChoice& choice) override;
   void ShowImportDone(const std::string& text, const std::vector<std::string>& details) override;
   std::optional<std::string> AskText(const TTextRequest& request) override;
   std::optional<std::string> ChooseFile(const TFileChoice& choice) override;

@@ -146,13 +146,13 @@ const char* const kQif =
     "D01/02/2024\nT-42.10\nPSUPERMARCHE\nLAlimentation:Courses\nCX\n^\n"
     "D01/15/2024\nT-100.00\nMRetrait   DAB    \nSMaison:Travaux\nEPeinture  \n$-60.00\n"
     "SMaison\n$-40.00\n^\n"
-    "D01/20/2024\nT250\nPRemboursement\nL[Épargne]\n^\n"
+    "D01/20/2024\nT250\nPRemboursement\nL[Virement]\n^\n"
     "^^\n"
     "D01/21/2024\nT1\nPAprès la fin\n^\n";
 
 TEST_F(OfxQifImportTest, AQifFileGoesToTheChosenAccountWithItsCategoriesAndSplits) {
   TAccountRecord& first = AddAccount("Courant", "1", "2", "3");
-  TAccountRecord& other = AddAccount("Joint", "1", "2", "4");
+  TAccountRecord& other = AddAccount("Épargne", "1", "2", "4");
   db_->SetCurrentAccount(&first);
   port_.qif = [&](TQifImportChoice& c) {
     c.account = other.id;
@@ -166,7 +166,8 @@ TEST_F(OfxQifImportTest, AQifFileGoesToTheChosenAccountWithItsCategoriesAndSplit
   EXPECT_NE(shown.guess_text.find("format américain (mm/jj/aa)"), std::string::npos);
   EXPECT_EQ(shown.account, first.id);
   ASSERT_EQ(shown.accounts.size(), 2u);
-  EXPECT_EQ(shown.accounts[1].entry, std::string("Joint") + std::string(55, ' ') +
+  // 60 characters (not bytes) before the identifier.
+  EXPECT_EQ(shown.accounts[1].entry, std::string("Épargne") + std::string(53, ' ') +
                                          std::to_string(other.id));
   EXPECT_EQ(db_->CurrentAccount(), &other);
   EXPECT_TRUE(Ops(first).empty());
@@ -193,7 +194,7 @@ TEST_F(OfxQifImportTest, AQifFileGoesToTheChosenAccountWithItsCategoriesAndSplit
   for (TCategoryRecord& c : db_->Categories().Records<TCategoryRecord>()) {
     if (c.name == "Alimentation" && c.debit) ++found;
     if (c.name == "Maison" && !c.debit) ++found;
-    if (c.name == "[Épargne]" && !c.debit) ++found;
+    if (c.name == "[Virement]" && !c.debit) ++found;
   }
   EXPECT_EQ(found, 3);
   EXPECT_EQ(platform::ProfileReadInt("Setup", "DoublonsQIF", 7), 0);

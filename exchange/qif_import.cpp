@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "exchange/import_steps.h"
+#include "foundation/cp1252.h"
 #include "exchange/line_reader.h"
 #include "exchange/movement_merge.h"
 #include "exchange/qif_operations.h"
@@ -14,11 +15,12 @@
 namespace ledgora::import_steps {
 namespace {
 
+// "%-60s%lu" as the book's code page counts: 60 characters, not bytes.
 std::string AccountEntry(const TAccountRecord& a) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, "%-60s%lu", a.name.c_str(),
-                static_cast<unsigned long>(a.id));
-  return buffer;
+  std::string entry = a.name;
+  const std::size_t length = Utf8Length(a.name);
+  if (length < 60) entry.append(60 - length, ' ');
+  return entry + std::to_string(a.id);
 }
 
 }  // namespace
