@@ -14,6 +14,20 @@
 namespace ledgora {
 namespace {
 
+template <class Run>
+void RunFiles(const std::string& folder, Run run) {
+  int files = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(LEDGORA_TESTDATA_DIR "/fuzz/") + folder)) {
+    const auto bytes = platform::ReadFile(entry.path().string());
+    ASSERT_TRUE(bytes.has_value());
+    SCOPED_TRACE(entry.path().filename().string());
+    run(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    ++files;
+  }
+  EXPECT_GT(files, 100);
+}
+
 template <class Reader>
 void RunCorpus(const std::string& folder) {
   int files = 0;
@@ -34,6 +48,14 @@ TEST(FuzzCorpus, VxiReader) {
 
 TEST(FuzzCorpus, EqifReader) {
   RunCorpus<TEqifReader>("eqif");
+}
+
+TEST(FuzzCorpus, OfxReader) {
+  RunFiles("ofx", fuzz::RunOfx);
+}
+
+TEST(FuzzCorpus, QifReader) {
+  RunFiles("qif", fuzz::RunQif);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <string>
 
 #include "exchange/line_reader.h"
+#include "exchange/ofx_reader.h"
+#include "exchange/qif_operations.h"
+#include "exchange/statement_import.h"
 #include "exchange/statement.h"
 #include "foundation/amount.h"
 #include "foundation/cp1252.h"
@@ -106,6 +109,51 @@ inline int RunReader(const std::uint8_t* data, std::size_t size) {
   }
   Check(ended);
   Check(reader.Next().kind == TStatementEvent::TKind::End);
+  return 0;
+}
+
+// The OFX reader: every statement's texts within their widths, amounts
+// finite, dates valid or absent, the lines in order.
+inline int RunOfx(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const TOfxFile file = ReadOfx(bytes);
+  (void)LooksLikeOfx(bytes);
+  (void)FormatOfFile(bytes);
+  for (const TOfxStatement& s : file.statements) {
+    CheckAccount(s.account);
+    Check(!s.ledger_balance || std::isfinite(*s.ledger_balance));
+    int last = 0;
+    for (const TStatementOperation& o : s.operations) {
+      CheckOperation(o);
+      Check(o.first_line >= last);
+      last = o.end_line;
+      Check(o.kind == 0 && o.pointing == 1);
+    }
+  }
+  return 0;
+}
+
+// The plain QIF reader (sections, "^^") and the date-order guess, both
+// orders of dates, both default pointing states.
+inline int RunQif(const std::uint8_t* data, std::size_t size) {
+  ResetAmountAutoSeparators();
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  {
+    TLineReader lines = TLineReader::FromBytes(bytes);
+    (void)QifDatesLookAmerican(lines);
+  }
+  TLineReader lines = TLineReader::FromBytes(bytes);
+  TQifOptions options;
+  options.plain = true;
+  options.date_is_us = size % 2 == 0;
+  options.default_pointing = size % 3 == 0 ? 1 : 0;
+  TQifOperationReader reader(lines, options);
+  std::size_t count = 0;
+  while (std::optional<TStatementOperation> o = reader.Next()) {
+    CheckOperation(*o);
+    Check(o->pointing == 3 || o->pointing == options.default_pointing);
+    Check(++count <= size);
+  }
   return 0;
 }
 

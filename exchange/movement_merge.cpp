@@ -339,6 +339,50 @@ void TMovementMerge::Operation(const TStatementOperation& read) {
     op->source_amount = std::string(Utf8Prefix(text, TStatementWidths::kSourceAmount));
   }
 
+  // The classification: the other account of a transfer, a category, the
+  // split lines, then the automatic category. An OFX or QIF file has its
+  // operation classified before the duplicate search (its categories are
+  // created as the file is read, and the automatic category may make it a
+  // card statement, which the search treats apart); the bank's downloads
+  // only once it is known to be new.
+  struct TLine {
+    std::uint32_t category;
+    double amount;
+    std::string memo;
+  };
+  std::vector<TLine> lines;
+  auto classify = [&] {
+    if (op->kind == kOpTransferOut || op->kind == kOpTransferIn) {
+      for (TAccountRecord& a : db_.Accounts().Records<TAccountRecord>()) {
+        if (!read.other_account.empty() && a.name == read.other_account) {
+          op->linked_account = a.id;
+          break;
+        }
+      }
+    } else if (!read.category.empty()) {
+      if (TCategoryRecord* c = FindOrCreateCategory(db_, read.category, read.category_debit)) {
+        op->category = c->id;
+      }
+    }
+    if (read.splits.size() == 1) {
+      const TStatementSplit& s = read.splits.front();
+      TCategoryRecord* c = FindOrCreateCategory(db_, s.category, s.category_debit);
+      op->category = c ? c->id : 0;
+      op->kind = kOpNormal;
+    } else if (read.splits.size() > 1) {
+      op->kind = kOpSplit;
+      op->category = 0;
+      for (const TStatementSplit& s : read.splits) {
+        TCategoryRecord* c = FindOrCreateCategory(db_, s.category, s.category_debit);
+        const double amount = op->amount < 0 ? -std::fabs(s.amount) : std::fabs(s.amount);
+        lines.push_back({c ? c->id : 0, amount, s.memo});
+      }
+    }
+    if (automatic_ && detect_ && op->kind == kOpNormal && op->category == 0) automatic_->Apply(*op);
+  };
+  const bool classify_first = flavour_ == TMergeFlavour::Ofx || flavour_ == TMergeFlavour::Qif;
+  if (classify_first) classify();
+
   TDuplicateIndex& index = IndexOf(*account);
   const TRecordNode* start = nullptr;
   bool asked = false;
@@ -365,41 +409,7 @@ void TMovementMerge::Operation(const TStatementOperation& read) {
     return;
   }
 
-  // The classification: the other account of a transfer, a category, the
-  // split lines.
-  if (op->kind == kOpTransferOut || op->kind == kOpTransferIn) {
-    for (TAccountRecord& a : db_.Accounts().Records<TAccountRecord>()) {
-      if (!read.other_account.empty() && a.name == read.other_account) {
-        op->linked_account = a.id;
-        break;
-      }
-    }
-  } else if (!read.category.empty()) {
-    if (TCategoryRecord* c = FindOrCreateCategory(db_, read.category, read.category_debit)) {
-      op->category = c->id;
-    }
-  }
-  struct TLine {
-    std::uint32_t category;
-    double amount;
-    std::string memo;
-  };
-  std::vector<TLine> lines;
-  if (read.splits.size() == 1) {
-    const TStatementSplit& s = read.splits.front();
-    TCategoryRecord* c = FindOrCreateCategory(db_, s.category, s.category_debit);
-    op->category = c ? c->id : 0;
-    op->kind = kOpNormal;
-  } else if (read.splits.size() > 1) {
-    op->kind = kOpSplit;
-    op->category = 0;
-    for (const TStatementSplit& s : read.splits) {
-      TCategoryRecord* c = FindOrCreateCategory(db_, s.category, s.category_debit);
-      const double amount = op->amount < 0 ? -std::fabs(s.amount) : std::fabs(s.amount);
-      lines.push_back({c ? c->id : 0, amount, s.memo});
-    }
-  }
-  if (automatic_ && detect_ && op->kind == kOpNormal && op->category == 0) automatic_->Apply(*op);
+  if (!classify_first) classify();
 
   // The first operation of the integration dated before the account's
   // first one: the initial balance may keep the later balances as they are.
