@@ -85,14 +85,11 @@ double TCounterValues::Of(const TAccountRecord& account, const TOperationRecord&
   return e.value;
 }
 
-void TCounterValues::RefreshAll(const TDatabase& db) {
+void TCounterValues::RefreshAll(const TDatabase&) {
+  // Nothing is computed now: an entry is made when its value is first
+  // asked for (Of), so opening a book of a hundred thousand operations does
+  // not ask the library for each of them; the values are the same.
   entries_.clear();
-  for (const TAccountRecord& account : db.Accounts().Records<TAccountRecord>()) {
-    if (CounterValueCurrency(account.currency).empty()) continue;
-    for (const TOperationRecord& op : account.Operations().Records<TOperationRecord>()) {
-      Of(account, op);
-    }
-  }
 }
 
 }  // namespace ledgora

@@ -48,7 +48,8 @@ class TCounterValues {
  public:
   // The counter-value of op, which belongs to account.
   double Of(const TAccountRecord& account, const TOperationRecord& op);
-  // Computes the entries of every operation of the book (after opening).
+  // After opening: forgets every entry; each is computed when first asked
+  // for.
   void RefreshAll(const TDatabase& db);
   void Forget(std::uint32_t operation_id) { entries_.erase(operation_id); }
   void Clear() { entries_.clear(); }

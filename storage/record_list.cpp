@@ -165,6 +165,14 @@ std::unique_ptr<TRecord> TRecordList::Remove(TRecordNode& node) {
 TRecordList::TOldNeighbours TRecordList::Reposition(TRecordNode& node) {
   const TOldNeighbours old{node.prev_, node.next_};
   if (searchable_) {
+    // Still between its neighbours (its predecessor precedes it, its
+    // successor does not): the search would put it back where it is.
+    const TRecord& r = *node.record_;
+    if ((!node.prev_ || node.prev_->record_->Precedes(r)) &&
+        (!node.next_ || !node.next_->record_->Precedes(r))) {
+      CheckOrderAround(&node);
+      return old;
+    }
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(IndexOfNode(&node)));
   }
   Unlink(&node);
