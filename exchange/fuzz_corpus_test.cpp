@@ -30,16 +30,7 @@ void RunFiles(const std::string& folder, Run run) {
 
 template <class Reader>
 void RunCorpus(const std::string& folder) {
-  int files = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(LEDGORA_TESTDATA_DIR "/fuzz/") + folder)) {
-    const auto bytes = platform::ReadFile(entry.path().string());
-    ASSERT_TRUE(bytes.has_value());
-    SCOPED_TRACE(entry.path().filename().string());
-    fuzz::RunReader<Reader>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-    ++files;
-  }
-  EXPECT_GT(files, 100);
+  RunFiles(folder, fuzz::RunReader<Reader>);
 }
 
 TEST(FuzzCorpus, VxiReader) {

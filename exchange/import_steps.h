@@ -4,14 +4,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "exchange/import_report.h"
+#include "exchange/statement.h"
 #include "platform/user_port.h"
 
 namespace ledgora {
 
 class TDatabase;
 class TImportViews;
+class TLineReader;
 
 namespace import_steps {
 
@@ -46,6 +49,11 @@ class TProgress {
 };
 
 void RefreshBalances(TDatabase& db);
+
+// The lines of the file that said nothing to the integration, in the
+// report: cut at 256 characters, or of an ignored code.
+void ReportLines(TImportReport& report, const TLineReader& lines,
+                 const std::vector<TIgnoredLine>& ignored);
 
 // An OFX file (its bytes) into the book. Returns whether the integration ran.
 bool RunOfx(TDatabase& db, const std::string& bytes, TImportViews& views, TImportReport& report);

@@ -106,6 +106,13 @@ bool TMovementMerge::Refused(const TStatementAccount& h) const {
   return false;
 }
 
+bool TMovementMerge::Refuse(TImportReportLine line) {
+  line.kind = TKind::Skipped;
+  line.detail = "compte refusé : ses opérations sont ignorées";
+  report_.lines.push_back(std::move(line));
+  return false;
+}
+
 bool TMovementMerge::AskCreate(const TStatementAccount& h) {
   TAccountRecord shown;
   shown.account_type = h.type;
@@ -161,18 +168,10 @@ bool TMovementMerge::Account(const TStatementAccount& given) {
     return true;
   }
   line.account = h.name;
-  if (Refused(h)) {
-    line.kind = TKind::Skipped;
-    line.detail = "compte refusé : ses opérations sont ignorées";
-    report_.lines.push_back(line);
-    return false;
-  }
+  if (Refused(h)) return Refuse(line);
   if (!AskCreate(h)) {
     skip_list_.push_back(h);
-    line.kind = TKind::Skipped;
-    line.detail = "compte refusé : ses opérations sont ignorées";
-    report_.lines.push_back(line);
-    return false;
+    return Refuse(line);
   }
   CheckEuroSuccessor(db_, Create(h, linked, twin));
   return true;
@@ -215,12 +214,7 @@ bool TMovementMerge::EqifAccount(TStatementAccount h, std::uint32_t linked) {
     }
   }
   line.account = h.name;
-  if (!AskCreate(h)) {
-    line.kind = TKind::Skipped;
-    line.detail = "compte refusé : ses opérations sont ignorées";
-    report_.lines.push_back(line);
-    return false;
-  }
+  if (!AskCreate(h)) return Refuse(line);
   Create(h, linked, 0);
   return true;
 }
@@ -246,12 +240,7 @@ bool TMovementMerge::OfxAccount(TStatementAccount h) {
                                   TStatementWidths::kAccountName));
   h.remark = h.name;
   line.account = h.name;
-  if (!AskCreate(h)) {
-    line.kind = TKind::Skipped;
-    line.detail = "compte refusé : ses opérations sont ignorées";
-    report_.lines.push_back(line);
-    return false;
-  }
+  if (!AskCreate(h)) return Refuse(line);
   // The currency as the statement gives it, none included: the next file
   // of the same account finds it again.
   TAccountRecord& added = Create(h, 0, 0);

@@ -66,6 +66,8 @@ class TMovementMerge {
   TAccountRecord* FindAccount(const TStatementAccount& h) const;
   bool Refused(const TStatementAccount& h) const;
   bool AskCreate(const TStatementAccount& h);
+  // The account refused: reported, its operations to be skipped (false).
+  bool Refuse(TImportReportLine line);
   bool EqifAccount(TStatementAccount h, std::uint32_t linked);
   bool OfxAccount(TStatementAccount h);
   TAccountRecord& Create(const TStatementAccount& h, std::uint32_t linked, std::uint32_t twin);

@@ -89,20 +89,7 @@ bool RunQif(TDatabase& db, const std::string& path, TImportViews& views, TImport
     merge.Operation(*op);
     progress.Set(lines.Percent());
   }
-  for (const TIgnoredLine& i : reader.IgnoredLines()) {
-    TImportReportLine l;
-    l.kind = TImportReportLine::TKind::Skipped;
-    l.detail = "ligne ignorée : " + i.text;
-    l.line = i.line;
-    report.lines.push_back(l);
-  }
-  for (const int line : lines.CutLines()) {
-    TImportReportLine l;
-    l.kind = TImportReportLine::TKind::Skipped;
-    l.detail = "ligne de plus de 256 caractères : la suite est lue comme une ligne de plus";
-    l.line = line;
-    report.lines.push_back(l);
-  }
+  ReportLines(report, lines, reader.IgnoredLines());
   if (lines.Failed()) {
     Say(db, report, "Impossible d'ouvrir le fichier " + path + ".", TIcon::Stop, 0);
   }

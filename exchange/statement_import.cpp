@@ -27,6 +27,7 @@ using import_steps::Say;
 using import_steps::TProgress;
 using import_steps::RefreshBalances;
 using import_steps::kUpdateProgress;
+using import_steps::ReportLines;
 
 namespace {
 
@@ -140,26 +141,6 @@ TRunResult RunReader(TDatabase& db, Reader& reader, TMergeFlavour flavour,
     }
   }
   return run;
-}
-
-// The lines of the file that said nothing to the integration: cut at 256
-// characters, or (VXI) ignored codes.
-void ReportLines(TImportReport& report, const TLineReader& lines,
-                 const std::vector<TIgnoredLine>& ignored) {
-  for (const int line : lines.CutLines()) {
-    TImportReportLine l;
-    l.kind = TImportReportLine::TKind::Skipped;
-    l.detail = "ligne de plus de 256 caractères : la suite est lue comme une ligne de plus";
-    l.line = line;
-    report.lines.push_back(l);
-  }
-  for (const TIgnoredLine& i : ignored) {
-    TImportReportLine l;
-    l.kind = TImportReportLine::TKind::Skipped;
-    l.detail = "ligne ignorée (code inconnu ou hors de sa section) : " + i.text;
-    l.line = i.line;
-    report.lines.push_back(l);
-  }
 }
 
 void RunVxi(TDatabase& db, TLineReader& lines, const std::string& path, TImportViews& views,
