@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/situation_graph_data.h"
 #include "analysis/situation_settings.h"
 #include "analysis/situation_table.h"
 #include "analysis/situation_test_env.h"
@@ -171,6 +172,35 @@ TEST_F(SituationTableTest, AnInvalidStoredDateRaisesTheStorageException) {
     EXPECT_EQ(x.Code(), kOrvDamaged);
   }
   EXPECT_TRUE(t.Columns().empty());
+}
+
+TEST_F(SituationTableTest, GraphDataFollowsTheCellsOfTheTable) {
+  auto& current = Situation("EUR1", "A", "Courant", 0);
+  auto& savings = Situation("EUR2", "A", "Livret", 1);
+  auto& loan = Situation("EUR3", "B", "Prêt", 2);
+  Value(current, "01/01/2020", 100);
+  Value(current, "01/03/2020", 150);
+  Value(savings, "01/03/2020", 1000);
+  Value(loan, "01/01/2020", -5000);
+  TSituationTable t;
+  t.Build(*db_);
+  // The shown accounts with their points where they have a value, then the
+  // grand total at every date.
+  const auto curves = SituationCurves(t, [](const std::string& name) { return name == "EUR2"; });
+  ASSERT_EQ(curves.size(), 2u);
+  EXPECT_EQ(curves[0].name, "Livret");
+  ASSERT_EQ(curves[0].points.size(), 1u);
+  EXPECT_EQ(curves[0].points[0].first, D("01/03/2020"));
+  EXPECT_EQ(curves[1].name, "Total Général");
+  ASSERT_EQ(curves[1].points.size(), 2u);
+  EXPECT_DOUBLE_EQ(curves[1].points[0].second, -4900);
+  EXPECT_DOUBLE_EQ(curves[1].points[1].second, 1150);
+  const auto stacks = SituationStacks(t);
+  ASSERT_EQ(stacks.size(), 2u);
+  EXPECT_DOUBLE_EQ(stacks[0].sums[kStackCurrent], 100);
+  EXPECT_DOUBLE_EQ(stacks[0].sums[kStackLoans], -5000);
+  EXPECT_DOUBLE_EQ(stacks[1].sums[kStackDeposits], 1000);
+  EXPECT_DOUBLE_EQ(stacks[1].sums[kStackOthers], 0);
 }
 
 // --- Profile settings -------------------------------------------------------------------------

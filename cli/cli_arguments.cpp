@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "cli/situation_command.h"
+
 namespace ledgora::cli {
 namespace {
 
@@ -113,6 +115,7 @@ std::vector<TCommandSpec> MakeCommands() {
        true,
        true,
        {{"last", true, "seulement les N dernières opérations"}}},
+      SituationCommandSpec(),
       {"add-account",
        "BOOK --name N --type 0|1|2 [OPTIONS]",
        "ajoute un compte, par les règles de la page des comptes",

@@ -9,6 +9,7 @@
 #include "cli/book_session.h"
 #include "cli/cli_arguments.h"
 #include "cli/cli_output.h"
+#include "cli/situation_command.h"
 #include "demo/book_generator.h"
 #include "demo/demo_book.h"
 #include "exchange/qif_export.h"
@@ -988,6 +989,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (name == "ops") return Ops(c);
     if (name == "import") return Import(c);
     if (name == "export-qif") return ExportQifCommand(c);
+    if (name == "situation")
+      return RunSituationCommand(parsed, out, port, c.json, c.save, c.force);
     if (name == "add-account") return AddAccount(c);
     if (name == "add-op") return AddOp(c);
     if (name == "check") return Check(c);
