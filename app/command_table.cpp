@@ -333,7 +333,8 @@ std::vector<TPopup> MenuOf(int resource, int mode) {
       break;
     }
     case kMenuSituation: {
-      std::vector<int> items = {kCmdSituationNewAccount, kCmdSituationModifyAccount,
+      // The undo of a balance changed in the table, first.
+      std::vector<int> items = {kCmdUndo, 0, kCmdSituationNewAccount, kCmdSituationModifyAccount,
                                 kCmdSituationDeleteAccount, 0};
       if (mode == kModeSituationGraph) {
         items.insert(items.end(), {kCmdSituationAddToGraph, kCmdSituationRemoveFromGraph,
@@ -346,7 +347,7 @@ std::vector<TPopup> MenuOf(int resource, int mode) {
                     kCmdSituationModifyBalance, kCmdSituationFetchBalance,
                     kCmdSituationUpdateColumn, 0, kCmdSituationByBranch, kCmdSituationByType});
       menu.push_back({"&Application", ApplicationPopup()});
-      menu.push_back({"&Situation", items});
+      menu.push_back({"&Edition", items});
       menu.push_back({"&Données", DataPopup(mode)});
       menu.push_back({"A&ide", HelpPopup()});
       break;

@@ -109,7 +109,7 @@ TEST_F(MainFrameTest, SwitchesThroughTheModes) {
   frame.RunCommand(kCmdModeBudget);
   EXPECT_TRUE(ItemsOf(frame, "A&ffichage").contains("Afficher un mois de &moins"));
   frame.RunCommand(kCmdModeSituation);
-  EXPECT_TRUE(ItemsOf(frame, "&Situation").contains("Nou&velle colonne..."));
+  EXPECT_TRUE(ItemsOf(frame, "&Edition").contains("Nou&velle colonne..."));
 }
 
 TEST_F(MainFrameTest, StoredPaneSizesAreReadBackAndKeptAboveZero) {

@@ -1,7 +1,9 @@
 #include "app/mode_panes.h"
 
 #include "app/command_table.h"
+#include "app/main_frame.h"
 #include "app/operation_panes.h"
+#include "app/situation_panes.h"
 #include "platform/configuration.h"
 
 namespace ledgora::app {
@@ -37,10 +39,16 @@ TModePanes CreateModePanes(int mode, const TPaneContext& c) {
     case kModeSituation:
     case kModeSituationGraph:
       // CPrcView below a hidden CSimpleView placeholder.
-      panes.main = Empty(mode == kModeSituation ? "Votre situation financière"
-                                                : "Graphique de la situation financière",
-                         c.parent);
-      panes.sides = {Empty("", c.parent), Empty("Comptes de la situation", c.parent)};
+      if (mode == kModeSituation) {
+        auto* table =
+            new CSituationPane(c.db, c.port, qobject_cast<CMainFrame*>(c.parent), c.parent);
+        panes.main = table;
+        panes.sides = {Empty("", c.parent), MakeSituationSidePane(*table, c.parent)};
+      } else {
+        auto* graph = new CSituationGraphPane(c.db, c.port, c.parent);
+        panes.main = graph;
+        panes.sides = {Empty("", c.parent), MakeSituationGraphSidePane(*graph, c.parent)};
+      }
       panes.side_visible = {false, true};
       break;
     case kModeBudgetGraph:
