@@ -8,8 +8,8 @@
 //                        created, written back when it is destroyed; an
 //                        index outside the list is taken as 1.
 //   "PreremplirColPRC"   the check box "&Pré-remplir la colonne"; default 1.
-// Section "PrcDroite": the width in pixels of column n under the key n
-// (decimal; column 0 is the caption column). A missing key takes the value
+// Section "PrcDroite": the width in pixels of date column n under the key n
+// (decimal; 0 is the first date, the caption column is not counted). A missing key takes the value
 // of key "0", or 80 when that is missing or not positive, and is stored.
 // Section "PrcGraphe": the situation accounts added to the graph, one key per
 // account name (value 1).
