@@ -124,6 +124,8 @@ void TSituationTable::Build(TDatabase& db) {
       throw TXOrvanet(kOrvDamaged, db.BookPath());
     }
     if (columns_.size() >= capacity_) continue;
+    // Values are stored by date: a date is most often the last one seen.
+    if (!columns_.empty() && columns_.back() == v.date) continue;
     if (std::find(columns_.begin(), columns_.end(), v.date) == columns_.end()) {
       columns_.push_back(v.date);
     }
@@ -155,7 +157,19 @@ void TSituationTable::Build(TDatabase& db) {
     // first stored one is shown, as every command looks that one up.
     if (r.values[*column] != nullptr) continue;
     r.values[*column] = &v;
-    r.cells[*column] = CellValue(v, r.currency, display_);
+    TCellEntry& entry = cells_[v.id];
+    // The same figures as last time give the same cell (NaN never does).
+    if (entry.amount != v.amount || entry.rate != v.rate || entry.day != v.date.DayNumber() ||
+        entry.currency != r.currency || entry.display != display_) {
+      entry.amount = v.amount;
+      entry.rate = v.rate;
+      entry.day = v.date.DayNumber();
+      entry.currency = r.currency;
+      entry.display = display_;
+      entry.cell = CellValue(v, r.currency, display_);
+      ++conversions_;
+    }
+    r.cells[*column] = entry.cell;
   }
   Totals();
 }

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/kdate.h"
@@ -97,6 +98,10 @@ class TSituationTable {
 
   // How many times Build ran (the views check they rebuild once per change).
   int Generation() const { return generation_; }
+  // How many cells were converted by the currency library since the table
+  // was made: a rebuild converts again only the values whose amount, rate,
+  // date or currencies changed since the previous build.
+  std::uint64_t Conversions() const { return conversions_; }
 
   // The four rules of a cell: 0 for an amount of 0; the amount itself in the
   // display currency; a currency outside the euro circle (not "EUR"): the
@@ -120,6 +125,18 @@ class TSituationTable {
   std::vector<KDate> empty_columns_;
   std::vector<TSituationRow> rows_;
   int generation_ = 0;
+  // The cells of the last build by value identifier, with what they were
+  // computed from.
+  struct TCellEntry {
+    double amount = 0;
+    double rate = 0;
+    std::uint32_t day = 0;
+    std::string currency;
+    std::string display;
+    double cell = 0;
+  };
+  std::unordered_map<std::uint32_t, TCellEntry> cells_;
+  std::uint64_t conversions_ = 0;
 };
 
 // The currencies of the "Devise" list: francs (index 0), euros (1), then

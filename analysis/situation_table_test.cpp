@@ -160,6 +160,27 @@ TEST_F(SituationTableTest, EmptyColumnsLiveUntilTheyHoldAValue) {
   EXPECT_EQ(t.Columns().size(), 1u);
 }
 
+TEST_F(SituationTableTest, ARebuildConvertsOnlyTheValuesThatChanged) {
+  auto& a = Situation("EUR1", "A", "Courant", 0);
+  auto& v = Value(a, "01/01/2020", 100);
+  Value(a, "01/02/2020", 200);
+  TSituationTable t;
+  t.SetDisplayCurrency("FRF");
+  t.Build(*db_);
+  EXPECT_EQ(t.Conversions(), 2u);
+  t.Build(*db_);
+  EXPECT_EQ(t.Conversions(), 2u);
+  v.amount = 300;
+  db_->ModifySituationValue(v);
+  t.Build(*db_);
+  EXPECT_EQ(t.Conversions(), 3u);
+  EXPECT_DOUBLE_EQ(*t.Rows()[1].cells[0], 1967.87);
+  t.SetDisplayCurrency("EUR");  // another currency: every cell again
+  t.Build(*db_);
+  EXPECT_EQ(t.Conversions(), 5u);
+  EXPECT_DOUBLE_EQ(*t.Rows()[1].cells[0], 300);
+}
+
 TEST_F(SituationTableTest, AnInvalidStoredDateRaisesTheStorageException) {
   auto& a = Situation("EUR1", "A", "Courant", 0);
   Value(a, "01/01/2020", 1);

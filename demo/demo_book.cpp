@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "demo/book_generator.h"
+#include "demo/demo_situation.h"
 #include "foundation/amount.h"
 #include "foundation/kdate.h"
 #include "storage/book_profile.h"
@@ -33,6 +34,14 @@ void BuildDemoBook(const std::string& path, TUserPort& port) {
   options.seed = options.end.DayNumber();
   options.months = 24;
   GenerateBook(path, options, port);
+  // The financial situation, over the accounts just written.
+  {
+    TDatabase db(path, port);
+    db.Open(false);
+    AddDemoSituation(db);
+    db.Close();
+  }
+  RemoveInUseMarker(path);
 }
 
 std::vector<std::string> DescribeBook(const std::string& path, TUserPort& port) {
