@@ -167,11 +167,13 @@ void CPrcView::Rebuild() {
 void CPrcView::LayOutColumns() {
   laying_out_ = true;
   // The captions as wide as their longest text; each date column as
-  // stored in "PrcDroite".
+  // stored in "PrcDroite", widened when a figure would not fit (the stored
+  // widths were measured with a smaller font).
   view_->resizeColumnToContents(0);
   view_->setColumnWidth(0, std::max(view_->columnWidth(0) + 12, 160));
   for (int c = 1; c < model_->columnCount(); ++c) {
-    view_->setColumnWidth(c, SituationColumnWidth(c - 1));
+    view_->resizeColumnToContents(c);
+    view_->setColumnWidth(c, std::max(view_->columnWidth(c), SituationColumnWidth(c - 1)));
   }
   laying_out_ = false;
 }
