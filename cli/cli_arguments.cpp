@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli/situation_command.h"
+#include "cli/synthesis_command.h"
 
 namespace ledgora::cli {
 namespace {
@@ -251,7 +252,13 @@ void AppendOptions(std::ostringstream& out, const std::vector<TOptionSpec>& opti
 }  // namespace
 
 const std::vector<TCommandSpec>& Commands() {
-  static const std::vector<TCommandSpec> commands = MakeCommands();
+  static const std::vector<TCommandSpec> commands = [] {
+    std::vector<TCommandSpec> list = MakeCommands();
+    // synthesis, movements, budget: before "help", which stays last.
+    const std::vector<TCommandSpec> analysis = AnalysisCommandSpecs();
+    list.insert(list.end() - 1, analysis.begin(), analysis.end());
+    return list;
+  }();
   return commands;
 }
 

@@ -10,6 +10,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_output.h"
 #include "cli/situation_command.h"
+#include "cli/synthesis_command.h"
 #include "demo/book_generator.h"
 #include "demo/demo_book.h"
 #include "exchange/qif_export.h"
@@ -991,6 +992,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (name == "export-qif") return ExportQifCommand(c);
     if (name == "situation")
       return RunSituationCommand(parsed, out, port, c.json, c.save, c.force);
+    if (name == "synthesis") return RunSynthesis(parsed, {out, err, port, c.json, c.save, c.force});
+    if (name == "movements") return RunMovements(parsed, {out, err, port, c.json, c.save, c.force});
+    if (name == "budget") return RunBudget(parsed, {out, err, port, c.json, c.save, c.force});
     if (name == "add-account") return AddAccount(c);
     if (name == "add-op") return AddOp(c);
     if (name == "check") return Check(c);
