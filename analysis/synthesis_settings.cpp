@@ -186,4 +186,26 @@ void TAnalysisState::SetFranc(const TCategoryRecord& category, int month0, doubl
   pair.franc[static_cast<std::size_t>(month0)] = franc;
 }
 
+long ChooseAccountsByCurrency(TDatabase& db, TAnalysisState& state, const TAccountRecord& active,
+                              long currency_index) {
+  const bool euro_zone = IsEuroCompatible(active.currency);
+  for (TAccountRecord& account : db.Accounts().Records<TAccountRecord>()) {
+    const bool account_zone = IsEuroCompatible(account.currency);
+    if (euro_zone ? account_zone : EqualsNoCase(account.currency, active.currency)) {
+      state.SetIncluded(account, account.synthesis != 0);
+    } else if (euro_zone || account_zone) {
+      state.SetIncludedStored(db, account, false);
+    }
+  }
+  if (euro_zone) {
+    if (currency_index == kActiveAccountCurrency) {
+      currency_index = DisplayCurrencyIndex(active.currency).value_or(kDefaultDisplayIndex);
+    }
+  } else {
+    currency_index = kActiveAccountCurrency;
+  }
+  platform::ProfileWriteInt(kSetup, "StatControlDisplay", currency_index);
+  return currency_index;
+}
+
 }  // namespace ledgora

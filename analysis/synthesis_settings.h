@@ -106,4 +106,17 @@ class TAnalysisState {
   std::unordered_map<std::uint32_t, TPair> francs_;
 };
 
+// Mode 2 entered from the operation list with an active account: the
+// accounts are chosen by the active account's currency. For the euro or a
+// euro-zone currency, every euro or euro-zone account takes its stored
+// synthesis flag and every other account is excluded (a stored flag that
+// was set is cleared and the account saved), and a display currency of 99
+// becomes the index of the active account's currency. For another currency
+// the display currency becomes 99, every euro or euro-zone account is
+// excluded the same way and the accounts of the active account's currency
+// take their stored flags. The display currency is written to
+// "StatControlDisplay" and returned. TXOrvanet.
+long ChooseAccountsByCurrency(TDatabase& db, TAnalysisState& state, const TAccountRecord& active,
+                              long currency_index);
+
 }  // namespace ledgora

@@ -233,5 +233,33 @@ TEST_F(SynthesisTableTest, ProfileValuesOutOfRangeTakeTheNearestSensibleValue) {
   EXPECT_EQ(DisplayCurrencies().size(), 13u);
 }
 
+TEST_F(SynthesisTableTest, AccountsAreChosenByTheActiveAccountsCurrency) {
+  TAccountRecord& euros = AddAccount("Euros");
+  TAccountRecord& marks = AddAccount("Marks", "DEM", false);
+  TAccountRecord& dollars = AddAccount("Dollars", "USD");
+  TAccountRecord& dollars2 = AddAccount("Dollars 2", "USD", false);
+  State().SetIncluded(marks, true);  // chosen earlier in mode 6, in memory only
+
+  // From a euro-zone account: the euro-zone accounts take their stored flags,
+  // the others are excluded and saved so; 99 becomes the account's currency.
+  EXPECT_EQ(ChooseAccountsByCurrency(*db_, State(), marks, kActiveAccountCurrency),
+            *DisplayCurrencyIndex("DEM"));
+  EXPECT_TRUE(State().Included(euros));
+  EXPECT_FALSE(State().Included(marks));
+  EXPECT_FALSE(State().Included(dollars));
+  EXPECT_EQ(dollars.synthesis, 0);
+  EXPECT_EQ(platform::ProfileReadInt("Setup", "StatControlDisplay", -1), 2);
+  EXPECT_EQ(ChooseAccountsByCurrency(*db_, State(), euros, 0), 0);
+
+  // From a dollar account: 99, the euro-zone accounts excluded and saved so.
+  dollars.synthesis = 1;
+  EXPECT_EQ(ChooseAccountsByCurrency(*db_, State(), dollars2, 1), kActiveAccountCurrency);
+  EXPECT_FALSE(State().Included(euros));
+  EXPECT_EQ(euros.synthesis, 0);
+  EXPECT_TRUE(State().Included(dollars));
+  EXPECT_FALSE(State().Included(dollars2));
+  EXPECT_EQ(platform::ProfileReadInt("Setup", "StatControlDisplay", -1), 99);
+}
+
 }  // namespace
 }  // namespace ledgora
