@@ -48,10 +48,10 @@ std::optional<TMovementSortKey> SortKeyOfColumn(TMovementColumn column) {
 
 TMovementsSettings TMovementsSettings::Load() {
   TMovementsSettings s;
-  const long sort = platform::ProfileReadInt(kSetup, "TriRecapCat", 1);
-  s.sort = sort >= 0 && sort <= 5 ? static_cast<TMovementSortKey>(sort) : TMovementSortKey::Date;
+  const long sort = platform::ProfileReadInt(kSetup, "TriRecapCat", 0);
+  s.sort = sort >= 0 && sort <= 5 ? static_cast<TMovementSortKey>(sort) : TMovementSortKey::Account;
   s.ascending = platform::ProfileReadInt(kSetup, "ModeTriRecapCat", 1) != 0;
-  s.filter = TGeneralFilter::Load(kRecapFilterKeys);
+  s.filter = TGeneralFilter::Load(kRecapFilterKeys);  // "FiltreActifRecapCat": 0
   const long index = platform::ProfileReadInt(kSetup, "RecapCatDisplay", 1);
   s.currency_index =
       index >= 0 && index < static_cast<long>(DisplayCurrencies().size()) ? index : 1;

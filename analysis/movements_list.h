@@ -4,7 +4,7 @@
 //
 // Settings (section "Setup"; defaults in brackets, also for a stored value
 // out of range): "TriRecapCat" sort key 0 account, 1 date, 2 label, 3
-// amount, 4 category, 5 project [1]; "ModeTriRecapCat" 1 ascending, 0
+// amount, 4 category, 5 project [0]; "ModeTriRecapCat" 1 ascending, 0
 // descending [1]; the filter under the recap keys of TGeneralFilter
 // ("FiltreActifRecapCat", "DateInfRecapCat", ...); "RecapCatDisplay" the
 // display currency as an index of DisplayCurrencies() [1, euros];
@@ -65,7 +65,7 @@ int MovementColumnWidth(TMovementColumn column);
 std::optional<TMovementSortKey> SortKeyOfColumn(TMovementColumn column);
 
 struct TMovementsSettings {
-  TMovementSortKey sort = TMovementSortKey::Date;
+  TMovementSortKey sort = TMovementSortKey::Account;
   bool ascending = true;
   TGeneralFilter filter;
   long currency_index = 1;

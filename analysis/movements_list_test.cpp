@@ -44,8 +44,10 @@ class MovementsListTest : public TAnalysisTest {
 
 TEST_F(MovementsListTest, EveryIncludedMovementWithSplitLinesAndCounterValues) {
   TMovementsSettings settings = TMovementsSettings::Load();
+  EXPECT_EQ(settings.sort, TMovementSortKey::Account);  // the default
+  settings.sort = TMovementSortKey::Date;
   TMovementsList list = Build({}, settings);
-  // Date order by default; the split gives its two lines.
+  // The split gives its two lines.
   EXPECT_EQ(Labels(list), (std::vector<std::string>{"loyer en francs", "café", "LOYER JANVIER",
                                                     "station", "ventilée", "ventilée"}));
   EXPECT_DOUBLE_EQ(list.Rows()[4].amount, -70);
@@ -144,7 +146,7 @@ TEST_F(MovementsListTest, InclusionInMemoryOnlyAndSettingsOutOfRange) {
   platform::ProfileWriteInt("Setup", "RecapCatDisplay", 40);
   platform::ProfileWriteInt("Setup", "ShowCatColRecapCat", 0);
   const TMovementsSettings s = TMovementsSettings::Load();
-  EXPECT_EQ(s.sort, TMovementSortKey::Date);
+  EXPECT_EQ(s.sort, TMovementSortKey::Account);
   EXPECT_EQ(s.CurrencyCode(), "EUR");
   EXPECT_FALSE(s.show_category);
 }

@@ -25,6 +25,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/kdate.h"
+
 namespace ledgora {
 
 class TAccountRecord;
@@ -88,6 +90,9 @@ class TAnalysisState {
 
   // The project filter: 0 for all projects.
   std::uint32_t project = 0;
+  // The reference month of the synthesis while the book is open (shared by
+  // the table and its graph); invalid until first moved: the current month.
+  KDate reference;
 
   // The twelve budget amounts of a category in francs. They are kept beside
   // the euro amounts of the record they were paired with; when the record's

@@ -150,7 +150,8 @@ constexpr std::array kCommands = {
     TCommand{kCmdSituationByBranch, "Affichage par a&gence", "", "", true, R::MainPane},
     TCommand{kCmdSituationByType, "Affichage par &type", "", "", true, R::MainPane},
     // Mode 6
-    TCommand{kCmdMovementsChooseCategory, "&Choix de catégorie...", "", "", true, R::MainPane},
+    TCommand{kCmdMovementsChooseCategory, "&Choix de catégorie...", "Ctrl+C", "", true,
+             R::MainPane},
     TCommand{kCmdMovementsAllCategories, "&Toutes catégories", "", "", true, R::MainPane},
     TCommand{kCmdMovementsHideCategory, "Masque la colonne 'Catégorie'", "", "", true, R::MainPane},
     // Toolbar only
@@ -328,6 +329,7 @@ std::vector<TPopup> MenuOf(int resource, int mode) {
       menu.push_back(
           {"&Catégories",
            {kCmdCategoryNew, kCmdCategoryModify, kCmdCategoryDelete, 0, kCmdCategoryDetail}});
+      menu.push_back({"&Projets", {kCmdProjectAll, kCmdProjectFilter}});
       menu.push_back({"&Données", DataPopup(mode)});
       menu.push_back({"A&ide", HelpPopup()});
       break;
@@ -356,8 +358,9 @@ std::vector<TPopup> MenuOf(int resource, int mode) {
       menu.push_back({"&Application", ApplicationPopup()});
       menu.push_back({"A&ffichage",
                       {kCmdPreviousScreen, 0, kCmdMovementsChooseCategory,
-                       kCmdMovementsAllCategories, kCmdMovementsHideCategory, 0, kCmdExportTable}});
-      menu.push_back({"&Projets", {kCmdProjectDetail}});
+                       kCmdMovementsAllCategories, kCmdMovementsHideCategory, 0, kCmdViewFilters,
+                       kCmdViewFilterOn, 0, kCmdExportTable}});
+      menu.push_back({"&Projets", {kCmdProjectDetail, 0, kCmdProjectAll, kCmdProjectFilter}});
       menu.push_back({"&Données", DataPopup(mode)});
       menu.push_back({"A&ide", HelpPopup()});
       break;

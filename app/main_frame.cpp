@@ -634,7 +634,8 @@ void CMainFrame::PreviousScreen() {
     // Back to the recorded mode as it was, a graph included.
     ApplyMode(previous_mode_, std::nullopt);
   } else if (mode_ == kModeBudgetGraph) {
-    // The graph window has a single screen: its first screen goes back.
+    // The graph steps back through its screens; from its first, mode 2.
+    if (main_pane_ && main_pane_->PreviousScreen()) return;
     SwitchMode(kModeBudget);
   }
 }
@@ -692,6 +693,7 @@ void CMainFrame::ApplyMode(int mode, std::optional<long> parameter) {
   }
   SaveSizes();
   DestroyPanes();
+  mode_left_ = mode_;
   mode_ = mode;
   BuildPanes();
   if (parameter && main_pane_) main_pane_->SetParameter(*parameter);

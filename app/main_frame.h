@@ -63,6 +63,8 @@ class CMainFrame : public QMainWindow, public TBookViews, public TRefreshSink {
   int Mode() const { return mode_; }
   // The mode mode 6 was entered from.
   int PreviousMode() const { return previous_mode_; }
+  // The mode the current one was entered from.
+  int ModeLeft() const { return mode_left_; }
   // Asking the current mode without parameter does nothing; a switch
   // commits the open editor, destroys the panes of the old mode, creates
   // those of the new one with their stored sizes, installs its menu and
@@ -171,6 +173,7 @@ class CMainFrame : public QMainWindow, public TBookViews, public TRefreshSink {
 
   int mode_ = kModeNone;
   int previous_mode_ = kModeOperations;
+  int mode_left_ = kModeNone;
   int pane_generation_ = 0;
   QPointer<QSplitter> outer_;
   QPointer<QSplitter> inner_;

@@ -4,6 +4,10 @@
 #include "app/main_frame.h"
 #include "app/operation_panes.h"
 #include "app/situation_panes.h"
+#include "app/graphs/synthesis_graph.h"
+#include "app/movements/recap_stat_wnd.h"
+#include "app/synthesis/analysis_pane.h"
+#include "app/synthesis/stat_list_box.h"
 #include "platform/configuration.h"
 
 namespace ledgora::app {
@@ -30,12 +34,16 @@ TModePanes CreateModePanes(int mode, const TPaneContext& c) {
       panes.side_visible = {projects, true};
       break;
     }
-    case kModeBudget:
+    case kModeBudget: {
       // CStatView below a hidden CSimpleView placeholder.
-      panes.main = Empty("Synthèse des dépenses", c.parent);
-      panes.sides = {Empty("", c.parent), Empty("Sélection des comptes", c.parent)};
+      auto* frame = qobject_cast<CMainFrame*>(c.parent);
+      auto* table = new TStatListBox(c.db, c.port, frame && frame->ModeLeft() == kModeOperations);
+      panes.main = new CAnalysisPane(table, kMenuBudget, "Synthèse des dépenses", c.parent);
+      panes.sides = {Empty("", c.parent),
+                     new CAnalysisSidePane(new CStatView(c.db, *table), c.parent)};
       panes.side_visible = {false, true};
       break;
+    }
     case kModeSituation:
     case kModeSituationGraph:
       // CPrcView below a hidden CSimpleView placeholder.
@@ -52,12 +60,14 @@ TModePanes CreateModePanes(int mode, const TPaneContext& c) {
       panes.side_visible = {false, true};
       break;
     case kModeBudgetGraph:
-      panes.main = Empty("Graphique de la synthèse des dépenses", c.parent);
+      panes.main = new CAnalysisPane(new CBudgetGraphicWnd(c.db), kMenuBudget,
+                                     "Graphique de la synthèse des dépenses", c.parent, &c.port);
       panes.sides = {Empty("", c.parent), Empty("", c.parent)};
       panes.side_visible = {true, true};
       break;
     case kModeMovements:
-      panes.main = Empty("Tous mouvements, tous comptes", c.parent);
+      panes.main = new CAnalysisPane(new CRecapStatWnd(c.db, c.port), kMenuMovements,
+                                     "Tous mouvements, tous comptes", c.parent);
       panes.sides = {Empty("", c.parent), Empty("", c.parent)};
       panes.side_visible = {true, true};
       break;

@@ -38,6 +38,9 @@ class CPane : public QWidget {
   virtual void CurrencyChosen(int /*index*/) {}
   // The parameter of a mode switch (category or project for mode 6).
   virtual void SetParameter(long /*parameter*/) {}
+  // "Ecr&an précédent" of a pane with screens of its own: false when it is
+  // on its first screen (the main window then leaves the mode).
+  virtual bool PreviousScreen() { return false; }
 
  signals:
   // A change in the pane that the main window relays (refresh bits).

@@ -3,12 +3,16 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QPointer>
+#include <QTimer>
 
 #include "app/command_table.h"
 #include "app/list/account_list_box.h"
 #include "app/list/linked_operations_window.h"
 #include "app/list/name_dialog.h"
 #include "app/list/side_panes.h"
+#include "app/main_frame.h"
+#include "app/synthesis/analysis_window.h"
 #include "operations/category_rules.h"
 #include "operations/project_rules.h"
 #include "operations/refresh.h"
@@ -16,6 +20,19 @@
 namespace ledgora::app {
 
 namespace {
+
+// "Dé&tail des opérations liées" in the main window: the movements of the
+// category or the project in mode 6 (switched once the command has
+// returned, the pane going with the switch). False for a pane shown on its
+// own, which keeps its dialog.
+bool ShowMovementsInMode6(QWidget* pane, long parameter) {
+  QPointer<CMainFrame> frame = qobject_cast<CMainFrame*>(pane->window());
+  if (!frame) return false;
+  QTimer::singleShot(0, frame, [frame, parameter] {
+    if (frame) frame->SwitchMode(kModeMovements, parameter);
+  });
+  return true;
+}
 
 QString Q(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -274,6 +291,7 @@ void CCatOpView::Merge() {
 }
 
 void CCatOpView::Detail(std::uint32_t category) {
+  if (ShowMovementsInMode6(this, CategoryParameter(category))) return;
   TLinkedOperationsWindow window(Q(CategoryDetailCaption(db_, category)),
                                  LinkedRows(db_, OperationsOfCategory(db_, category)), this);
   RunDialog(window);
@@ -351,6 +369,7 @@ void CProjetView::RunCommand(int id) {
       break;
     }
     case kCmdProjectDetail: {
+      if (ShowMovementsInMode6(this, ProjectParameter(project->id))) break;
       TLinkedOperationsWindow window(Q(ProjectDetailCaption(*project)),
                                      LinkedRows(db_, OperationsOfProject(db_, project->id)), this);
       RunDialog(window);
