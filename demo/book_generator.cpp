@@ -442,7 +442,8 @@ void TBookWriter::MakeCategories() {
     auto top = std::make_unique<TCategoryRecord>();
     top->name = tree.name;
     top->debit = tree.debit;
-    top->budget.fill(tree.budget);
+    // A debit category keeps its budget negated, as an assigned amount is.
+    top->budget.fill(tree.debit ? -tree.budget : tree.budget);
     TCategoryRecord& parent = db_.AddCategory(std::move(top));
     categories_[tree.name] = parent.id;
     for (const char* sub_name : tree.subs) {

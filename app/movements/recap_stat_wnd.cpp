@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/command_table.h"
 #include "app/list/general_filter_dialog.h"
@@ -65,6 +66,10 @@ CRecapStatWnd::CRecapStatWnd(TDatabase& db, TUserPort& port, QWidget* parent)
   for (int c = 0; c < kMovementColumnCount; ++c) {
     tree_->setColumnWidth(c, MovementColumnWidth(static_cast<TMovementColumn>(c)));
   }
+  // The initial widths are those of the original font: a date is never cut.
+  const int date = static_cast<int>(TMovementColumn::Date);
+  tree_->setColumnWidth(date, std::max(tree_->columnWidth(date),
+                                       tree_->fontMetrics().horizontalAdvance("00/00/0000") + 14));
   connect(tree_->header(), &QHeaderView::sectionClicked, this, &CRecapStatWnd::ClickHeader);
   layout->addWidget(tree_, 1);
   description_ = Banner(this, "description", false);
