@@ -193,6 +193,23 @@ TEST_F(SynthesisTableTest, DamagedAmountsAreLeftOutAndCounted) {
   EXPECT_DOUBLE_EQ(t.Cell(Row(t, "Loyer"), 12), -50);
   EXPECT_DOUBLE_EQ(t.Total(Row(t, "Total")), -50);
   EXPECT_EQ(t.Ignored(), 1u);
+
+  // Enormous amounts read from a damaged book: converted or counted as
+  // they are, in every display, never a crash.
+  TCategoryRecord& huge = AddCategory("Énorme", true);
+  huge.budget.fill(-1e300);
+  TAccountRecord& francs = AddAccount("Francs", "FRF");
+  AddOp(francs, "12/05/2025", -1e300, huge.id);
+  for (TSynthesisDisplay display :
+       {TSynthesisDisplay::Realised, TSynthesisDisplay::Budget, TSynthesisDisplay::Deviation}) {
+    for (const char* currency : {"EUR", "FRF", "DEM"}) {
+      TSynthesisTable big = Build(display, currency);
+      EXPECT_TRUE(std::isfinite(big.Total(Row(big, "Total")))) << currency;
+      EXPECT_TRUE(std::isfinite(big.Cell(Row(big, "Énorme"), 12))) << currency;
+      // Beyond what the library converts: counted as it is, and said so.
+      EXPECT_EQ(big.Unconverted(), std::string(currency) == "FRF" ? 0u : 1u) << currency;
+    }
+  }
 }
 
 TEST_F(SynthesisTableTest, ProfileValuesOutOfRangeTakeTheNearestSensibleValue) {
