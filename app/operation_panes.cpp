@@ -6,6 +6,12 @@
 #include "app/list/side_panes.h"
 #include "app/side_views.h"
 
+#include <QInputDialog>
+
+#include "analysis/synthesis_settings.h"
+#include "app/list/storage_errors.h"
+#include "storage/database.h"
+
 namespace ledgora::app {
 
 namespace {
@@ -74,7 +80,7 @@ std::optional<TViewCommand> ViewCommandOf(int id) {
 
 CAccountListPane::CAccountListPane(TDatabase& db, TOperationsHooks& hooks, TUserPort& port,
                                    QWidget* parent)
-    : CPane(parent), box_(new TAccountListBox(db, hooks, port, this)) {
+    : CPane(parent), db_(db), port_(port), box_(new TAccountListBox(db, hooks, port, this)) {
   setObjectName("Mouvements par compte");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +90,15 @@ CAccountListPane::CAccountListPane(TDatabase& db, TOperationsHooks& hooks, TUser
   // A search that found its match in another account: the list is already
   // on it, the account bar follows.
   connect(box_, &TAccountListBox::ActiveAccountChanged, this, &CPane::AccountMadeActive);
+  box_->List().SetProjectFilter(TAnalysisState::Of(db).project);
   box_->SelectAccount(db.CurrentAccount());
+}
+
+void CAccountListPane::ApplyProjectFilter(std::uint32_t project) {
+  TAnalysisState::Of(db_).project = project;
+  box_->List().SetProjectFilter(project);
+  ShowingStorageErrors(port_, [&] { box_->List().Refill(); });
+  emit CommandStateChanged();
 }
 
 void CAccountListPane::Refresh(unsigned bits) {
@@ -101,19 +115,24 @@ bool IsSearchOrAssociation(int id) {
 
 bool CAccountListPane::HandlesCommand(int id) const {
   return OperationCommandOf(id).has_value() || ViewCommandOf(id).has_value() ||
-         id == kCmdViewFilters || IsSearchOrAssociation(id);
+         id == kCmdViewFilters || IsSearchOrAssociation(id) || id == kCmdProjectAll ||
+         id == kCmdProjectFilter;
 }
 
 bool CAccountListPane::CommandEnabled(int id) const {
   if (auto c = OperationCommandOf(id)) return box_->CommandAvailable(*c);
   if (id == kCmdCreateAssociation) return box_->CanCreateAssociation();
   if (id == kCmdFindLabel || id == kCmdFindAmount) return true;
+  if (id == kCmdProjectAll) return true;
+  if (id == kCmdProjectFilter) return !db_.Projects().Empty();
   return ViewCommandOf(id).has_value() || id == kCmdViewFilters;
 }
 
 bool CAccountListPane::CommandChecked(int id) const {
   if (auto c = OperationCommandOf(id)) return box_->CommandChecked(*c);
   if (auto v = ViewCommandOf(id)) return box_->ViewCommandChecked(*v);
+  if (id == kCmdProjectAll) return box_->List().ProjectFilter() == 0;
+  if (id == kCmdProjectFilter) return box_->List().ProjectFilter() != 0;
   return false;
 }
 
@@ -131,6 +150,24 @@ void CAccountListPane::RunCommand(int id) {
     return;
   }
   switch (id) {
+    case kCmdProjectAll:
+      ApplyProjectFilter(0);
+      break;
+    case kCmdProjectFilter: {
+      QStringList labels;
+      std::vector<std::uint32_t> ids;
+      for (TProjectRecord& p : db_.Projects().Records<TProjectRecord>()) {
+        labels << QString::fromStdString(p.label);
+        ids.push_back(p.id);
+      }
+      bool ok = false;
+      const QString chosen = QInputDialog::getItem(this, "Filtrer sur un projet",
+                                                   "&Projet :", labels, 0, false, &ok);
+      if (ok && labels.indexOf(chosen) >= 0) {
+        ApplyProjectFilter(ids[static_cast<std::size_t>(labels.indexOf(chosen))]);
+      }
+      break;
+    }
     case kCmdFindLabel:
       box_->FindLabel();
       break;

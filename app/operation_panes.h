@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -39,6 +40,12 @@ class CAccountListPane : public CPane {
   void AccountChosen(TAccountRecord* account) override;
 
  private:
+  // "&Filtrer sur un projet..." and "&Tous les projets": the project filter
+  // shared with the analysis views (0: every project).
+  void ApplyProjectFilter(std::uint32_t project);
+
+  TDatabase& db_;
+  TUserPort& port_;
   TAccountListBox* box_;
 };
 

@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QToolBar>
 
 #include "analysis/synthesis_settings.h"
 #include "app/command_table.h"
+#include "app/list/account_list_box.h"
+#include "app/operation_panes.h"
 #include "app/synthesis/analysis_pane.h"
 #include "app/synthesis/stat_list_box.h"
 #include "app/test_app_env.h"
@@ -99,6 +102,18 @@ TEST_F(SynthesisModeTest, TheTableItsDisplaysAndItsTitle) {
   EXPECT_EQ(table.RowText(*box.CurrentRow()), path);
   for (double month : category->budget) EXPECT_DOUBLE_EQ(month, -150);
   EXPECT_EQ(port_.requests.back().prompt, "&Montant à affecter :");
+
+  // Typing in a cell ("Modifier le mo&ntant"): that month only; the editor
+  // opens on the amount as typed.
+  ASSERT_TRUE(box.SelectRow(path, 5));
+  Frame().RunCommand(kCmdBudgetModify);
+  auto* editor = box.Tree()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "150,00");
+  editor->setText("80");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(ProcessUntil([&] { return category->budget[table.SlotMonth(5) - 1] == -80; }));
+  EXPECT_DOUBLE_EQ(category->budget[table.SlotMonth(6) - 1], -150);
   Shot("synthesis-budget.png");
 
   // A category with sub-categories takes no amount.
@@ -162,6 +177,61 @@ TEST_F(SynthesisModeTest, TheAccountChoiceIsStoredAndTheMonthsMove) {
   Frame().RunCommand(kCmdMonthNext);
   Frame().RunCommand(kCmdYearNext);
   EXPECT_EQ(box.Table().Reference().Month(), reference.Month() % 12 + 1);
+}
+
+TEST_F(SynthesisModeTest, TheProjectFilterActsOnTheSynthesisAndTheList) {
+  platform::ProfileWriteInt("Setup", "Filter", 0);  // the list shows every operation
+  StartInMode2();
+  ASSERT_FALSE(Book().Projects().Empty());
+  const TProjectRecord& project = Book().Projects().Head()->As<TProjectRecord>();
+  TStatListBox& box = *Box();
+  // Two operations of the active account in the window carry the project.
+  int given = 0;
+  for (TOperationRecord& op : Book().CurrentAccount()->Operations().Records<TOperationRecord>()) {
+    if (given < 2 && op.kind == kOpNormal && op.date >= KDate(1, 9, 2025)) {
+      op.project = project.id;
+      Book().ModifyOperation(op);
+      ++given;
+    }
+  }
+  ASSERT_EQ(given, 2);
+  box.Rebuild();
+  const double all = box.Table().Total(box.Table().Rows().back());
+  box.SetChooser([](const QString& title, const QStringList& items) {
+    EXPECT_EQ(title, "Choisissez le projet sur lequel filtrer.");
+    EXPECT_FALSE(items.isEmpty());
+    return std::optional<int>(0);
+  });
+  Frame().RunCommand(kCmdProjectFilter);
+  EXPECT_EQ(TAnalysisState::Of(Book()).project, project.id);
+  EXPECT_TRUE(box.TitleLabel()->text().contains(QString::fromStdString(project.label)));
+  EXPECT_NE(box.Table().Total(box.Table().Rows().back()), all);
+
+  // The list shows the operations of the project only, until "&Tous les projets".
+  Frame().RunCommand(kCmdModeOperations);
+  auto* list = dynamic_cast<CAccountListPane*>(Frame().MainPane());
+  ASSERT_NE(list, nullptr);
+  auto shown = [&] {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < list->Box().List().RowCount(); ++i) {
+      if (const TOperationRecord* op = list->Box().List().OperationAt(i)) {
+        EXPECT_EQ(op->project, project.id);
+        ++count;
+      }
+    }
+    return count;
+  };
+  const std::size_t filtered = shown();
+  EXPECT_EQ(filtered, 2u);
+  Frame().UpdateCommands();
+  EXPECT_TRUE(Frame().Action(kCmdProjectFilter)->isChecked());
+  Frame().RunCommand(kCmdProjectAll);
+  EXPECT_EQ(TAnalysisState::Of(Book()).project, 0u);
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < list->Box().List().RowCount(); ++i) {
+    if (list->Box().List().OperationAt(i)) ++count;
+  }
+  EXPECT_GT(count, filtered);
 }
 
 }  // namespace

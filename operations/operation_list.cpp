@@ -153,6 +153,7 @@ bool TOperationList::PassesDisplayFilter(TOperationRecord& op, double* partial) 
 
 bool TOperationList::Shows(TOperationRecord& op, double* partial) const {
   if (settings_.general.Active() && !settings_.general.Matches(op)) return false;
+  if (project_filter_ != 0 && op.project != project_filter_) return false;
   if (settings_.filter == TDisplayFilter::SelectedCategory) PrepareCategoryFilter();
   return PassesDisplayFilter(op, partial);
 }
@@ -187,6 +188,7 @@ void TOperationList::Refill() {
       const bool counted = !card || op.pointing != kPointed;
       if (counted) balance += card ? -op.amount : op.amount;
       if (general && !settings_.general.Matches(op)) continue;
+      if (project_filter_ != 0 && op.project != project_filter_) continue;
       double partial = 0;
       if (!PassesDisplayFilter(op, &partial)) continue;
       TOperationRow row;

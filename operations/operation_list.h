@@ -162,6 +162,10 @@ class TOperationList : private TBookChangeListener {
   // A full refill (above). Errors: TXOrvanet when split lines cannot be read
   // (the rows then hold only the new-entry line).
   void Refill();
+  // The project filter ("&Filtrer sur un projet..."): only the operations of
+  // that project are shown; 0 shows every project. Refill to apply.
+  void SetProjectFilter(std::uint32_t project) { project_filter_ = project; }
+  std::uint32_t ProjectFilter() const { return project_filter_; }
   // The bits of a refresh notification: kRefillFull, kRecomputeBalances,
   // kRepaintOnly (the others are ignored).
   void HandleRefresh(unsigned bits);
@@ -240,6 +244,7 @@ class TOperationList : private TBookChangeListener {
   TPointingSession* pointing_ = nullptr;
   TTransferDuplicateFinder* duplicates_ = nullptr;
   TCategorySelection category_selection_;
+  std::uint32_t project_filter_ = 0;
   // The categories the category filter accepts, made at each refill.
   mutable std::vector<std::uint32_t> filter_categories_;
 
