@@ -5,6 +5,7 @@
 #include "app/list/operation_row_editor.h"
 #include "app/list/side_panes.h"
 #include "app/side_views.h"
+#include "exchange/transfer_duplicate_finder.h"
 
 #include <QInputDialog>
 
@@ -91,6 +92,9 @@ CAccountListPane::CAccountListPane(TDatabase& db, TOperationsHooks& hooks, TUser
   // on it, the account bar follows.
   connect(box_, &TAccountListBox::ActiveAccountChanged, this, &CPane::AccountMadeActive);
   box_->List().SetProjectFilter(TAnalysisState::Of(db).project);
+  // The other half of a transfer is looked for among the other account's
+  // operations (the same movement may have been downloaded already).
+  box_->List().SetDuplicateFinder(&TransferDuplicatesByImportRules());
   box_->SelectAccount(db.CurrentAccount());
 }
 
