@@ -3,49 +3,19 @@
 // situation accounts, values, book accounts and operations.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "operations/operations_hooks.h"
-#include "platform/clock.h"
-#include "platform/configuration.h"
-#include "platform/files.h"
-#include "platform/scripted_user_port.h"
+#include "analysis/test_book_env.h"
 #include "storage/database.h"
 #include "storage/situation_account_record.h"
 #include "storage/situation_value_record.h"
 
 namespace ledgora::testing {
 
-class TSituationTest : public ::testing::Test {
+class TSituationTest : public TAnalysisBookTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ledgora-situation-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    home_ = dir;
-    setenv("LEDGORA_HOME", home_.c_str(), 1);
-    platform::ResetConfiguration();
-    today_.emplace(platform::TCalendarDay{15, 6, 2024});
-    db_ = std::make_unique<TDatabase>(platform::JoinPath(home_, "Livre.VX"), port_);
-    db_->SetDurable(false);
-    db_->SetHooks(&hooks_);
-    db_->CreateEmptyBook();
-    ASSERT_TRUE(db_->Save());
-  }
-  void TearDown() override {
-    db_.reset();
-    today_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-    unsetenv("LEDGORA_HOME");
-    platform::ResetConfiguration();
-  }
+  TSituationTest() : TAnalysisBookTest(platform::TCalendarDay{15, 6, 2024}) {}
 
   static KDate D(const std::string& text) { return KDate::FromText(text, KD_STANDARD); }
 
@@ -97,11 +67,6 @@ class TSituationTest : public ::testing::Test {
     return added;
   }
 
-  std::string home_;
-  std::optional<platform::TPinnedToday> today_;
-  TScriptedUserPort port_;
-  TOperationsHooks hooks_;
-  std::unique_ptr<TDatabase> db_;
 };
 
 }  // namespace ledgora::testing

@@ -3,50 +3,23 @@
 // with helpers that add accounts, operations, categories and projects.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/synthesis_settings.h"
-#include "operations/operations_hooks.h"
-#include "platform/clock.h"
-#include "platform/configuration.h"
-#include "platform/files.h"
-#include "platform/scripted_user_port.h"
+#include "analysis/test_book_env.h"
 #include "storage/database.h"
 
 namespace ledgora::testing {
 
-class TAnalysisTest : public ::testing::Test {
+class TAnalysisTest : public TAnalysisBookTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ledgora-analysis-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    home_ = dir;
-    setenv("LEDGORA_HOME", home_.c_str(), 1);
-    platform::ResetConfiguration();
-    today_.emplace(platform::TCalendarDay{15, 6, 2025});
-    db_ = std::make_unique<TDatabase>(platform::JoinPath(home_, "Livre.VX"), port_);
-    db_->SetDurable(false);
-    db_->SetHooks(&hooks_);
-    db_->CreateEmptyBook();
-    ASSERT_TRUE(db_->Save());
-  }
+  TAnalysisTest() : TAnalysisBookTest(platform::TCalendarDay{15, 6, 2025}) {}
   void TearDown() override {
     TAnalysisState::Forget(*db_);
-    db_.reset();
-    today_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-    unsetenv("LEDGORA_HOME");
-    platform::ResetConfiguration();
+    TAnalysisBookTest::TearDown();
   }
 
   TAnalysisState& State() { return TAnalysisState::Of(*db_); }
@@ -99,11 +72,6 @@ class TAnalysisTest : public ::testing::Test {
     return db_->AddProject(std::move(p));
   }
 
-  std::string home_;
-  std::optional<platform::TPinnedToday> today_;
-  TScriptedUserPort port_;
-  TOperationsHooks hooks_;
-  std::unique_ptr<TDatabase> db_;
 };
 
 }  // namespace ledgora::testing

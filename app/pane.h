@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/pane_title.h"
+
 namespace ledgora {
 class TAccountRecord;
 }
@@ -61,15 +63,8 @@ class CSimpleView : public CPane {
     setObjectName(title);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(title, this);
-    label->setObjectName("title");
+    QLabel* label = MakePaneTitle(title, this);
     label->setVisible(!title.isEmpty());
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMargin(4);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(label);
     auto* body = new QWidget(this);

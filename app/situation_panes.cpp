@@ -15,6 +15,7 @@
 #include "app/graphs/situation_graph.h"
 #include "app/list/storage_errors.h"
 #include "app/main_frame.h"
+#include "app/pane_title.h"
 #include "app/situation/situation_view.h"
 #include "operations/refresh.h"
 #include "storage/situation_account_record.h"
@@ -150,15 +151,7 @@ class CSituationSidePane : public CPane {
     setObjectName("Comptes de la situation");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel("Comptes de la situation", this);
-    title->setObjectName("title");
-    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    title->setFrameShape(QFrame::StyledPanel);
-    title->setMargin(4);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
+    layout->addWidget(MakePaneTitle("Comptes de la situation", this));
     details_ = new QLabel(this);
     details_->setObjectName("details");
     details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

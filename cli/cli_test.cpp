@@ -13,6 +13,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
+#include "cli/test_cli_env.h"
 #include "platform/configuration.h"
 #include "platform/files.h"
 #include "storage/book_profile.h"
@@ -41,42 +42,16 @@ void PutU32(std::string& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
 }
 
-struct TRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using testing::TRun;
 
-class CliTest : public ::testing::Test {
+class CliTest : public testing::TCliHomeTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ledgora-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    setenv("LEDGORA_HOME", home_.c_str(), 1);
-    setenv("LEDGORA_TODAY", "2026-03-15", 1);
-    platform::ResetConfiguration();
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(home_);
-    unsetenv("LEDGORA_HOME");
-    platform::ResetConfiguration();
-  }
+  CliTest() : TCliHomeTest("2026-03-15") {}
   std::string Path(const std::string& name) const { return home_ + "/" + name; }
 
   // In process; the answers typed on a terminal when interactive.
   TRun Run(std::vector<std::string> args, const std::string& typed = {}, bool interactive = false) {
-    std::istringstream in(typed);
-    std::ostringstream out, err;
-    TTerminal terminal;
-    terminal.in = &in;
-    terminal.err = &err;
-    terminal.interactive = interactive;
-    TRun r;
-    r.code = RunCli(args, out, err, terminal);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return testing::RunInProcess(args, typed, interactive);
   }
 
   // The built program, standard input from /dev/null (no terminal).
@@ -113,8 +88,6 @@ class CliTest : public ::testing::Test {
     EXPECT_EQ(r.code, 0) << r.err;
     return path;
   }
-
-  std::string home_;
 };
 
 // --- Usage

@@ -7,6 +7,7 @@
 
 #include "cli/book_session.h"
 #include "cli/cli_commands.h"
+#include "cli/test_cli_env.h"
 #include "platform/configuration.h"
 #include "platform/scripted_user_port.h"
 #include "storage/situation_account_record.h"
@@ -15,21 +16,13 @@
 namespace ledgora::cli {
 namespace {
 
-struct TSituationRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using TSituationRun = testing::TRun;
 
-class SituationCliTest : public ::testing::Test {
+class SituationCliTest : public testing::TCliHomeTest {
  protected:
+  SituationCliTest() : TCliHomeTest("2026-03-15") {}
   void SetUp() override {
-    char pattern[] = "/tmp/ledgora-cli-situation-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    setenv("LEDGORA_HOME", home_.c_str(), 1);
-    setenv("LEDGORA_TODAY", "2026-03-15", 1);
-    platform::ResetConfiguration();
+    TCliHomeTest::SetUp();
     book_ = home_ + "/Livre.VX";
     ASSERT_EQ(Run({"new", book_}).code, 0);
     ASSERT_EQ(Run({"add-account", book_, "--name", "Courant", "--type", "0", "--initial", "100,00",
@@ -66,26 +59,7 @@ class SituationCliTest : public ::testing::Test {
     db.AddSituationValue(std::move(l));
     session.Finish(true);
   }
-  void TearDown() override {
-    std::filesystem::remove_all(home_);
-    unsetenv("LEDGORA_HOME");
-    unsetenv("LEDGORA_TODAY");
-    platform::ResetConfiguration();
-  }
-  TSituationRun Run(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    TTerminal terminal;
-    terminal.in = &in;
-    terminal.err = &err;
-    terminal.interactive = false;
-    TSituationRun r;
-    r.code = RunCli(args, out, err, terminal);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-  }
-  std::string home_;
+  TSituationRun Run(std::vector<std::string> args) { return testing::RunInProcess(args); }
   std::string book_;
 };
 

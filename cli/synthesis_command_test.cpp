@@ -8,26 +8,19 @@
 #include <sstream>
 
 #include "cli/cli_commands.h"
+#include "cli/test_cli_env.h"
 #include "platform/clock.h"
 #include "platform/configuration.h"
 
 namespace ledgora::cli {
 namespace {
 
-struct TRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using testing::TRun;
 
-class AnalysisCliTest : public ::testing::Test {
+class AnalysisCliTest : public testing::TCliHomeTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ledgora-cli-analysis-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    setenv("LEDGORA_HOME", home_.c_str(), 1);
-    platform::ResetConfiguration();
+    TCliHomeTest::SetUp();
     book_ = home_ + "/Budget.VX";
     ASSERT_EQ(Run({"new", book_, "--template", "0"}).code, 0);
     ASSERT_EQ(Run({"add-account", book_, "--name", "Courant", "--type", "0"}).code, 0);
@@ -37,11 +30,6 @@ class AnalysisCliTest : public ::testing::Test {
     AddOp("2025-06-01", "-99", "Alimentation : Supermarché", "HORS FENETRE");
     AddOp("2025-05-21", "-7", "", "SANS CATEGORIE");
   }
-  void TearDown() override {
-    std::filesystem::remove_all(home_);
-    unsetenv("LEDGORA_HOME");
-    platform::ResetConfiguration();
-  }
   void AddOp(const char* date, const char* amount, const char* category, const char* label) {
     std::vector<std::string> args = {"add-op", book_,    "Courant", "--date", date,
                                      "--amount", amount, "--label", label, "--yes"};
@@ -49,25 +37,12 @@ class AnalysisCliTest : public ::testing::Test {
     const TRun r = Run(args);
     ASSERT_EQ(r.code, 0) << label << ": " << r.err;
   }
-  TRun Run(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    TTerminal terminal;
-    terminal.in = &in;
-    terminal.err = &err;
-    terminal.interactive = false;
-    TRun r;
-    r.code = RunCli(args, out, err, terminal);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-  }
+  TRun Run(std::vector<std::string> args) { return testing::RunInProcess(args); }
   static bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
   }
 
   platform::TPinnedToday today_{platform::TCalendarDay{15, 6, 2025}};
-  std::string home_;
   std::string book_;
 };
 

@@ -12,10 +12,7 @@ namespace {
 
 using W = TStatementWidths;
 using statement_text::Cut;
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+using statement_text::StartsWith;
 
 constexpr TQifOptions kEqifOperations{/*date_is_us=*/true, /*default_pointing=*/1};
 

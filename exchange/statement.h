@@ -212,6 +212,10 @@ namespace statement_text {
 std::string Fill(std::string_view pattern, std::string_view value);
 // The first max characters.
 std::string Cut(std::string_view text, std::size_t max);
+// Whether text begins with prefix (compared byte for byte).
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 // "Cat" or "Cat:SubCat" with each part cut to 30 characters (split at the
 // first ":").
 std::string CategoryText(std::string_view value);

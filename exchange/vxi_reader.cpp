@@ -13,10 +13,7 @@ namespace {
 
 using W = TStatementWidths;
 using statement_text::Cut;
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+using statement_text::StartsWith;
 
 // The first n characters, left-padded with "0" to n.
 std::string ZeroPadded(std::string_view value, std::size_t n) {

@@ -17,6 +17,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "app/pane_title.h"
 #include "app/command_table.h"
 #include "foundation/amount.h"
 #include "platform/configuration.h"
@@ -88,14 +89,7 @@ CBudgetGraphicWnd::CBudgetGraphicWnd(TDatabase& db, QWidget* parent)
   grid_ = platform::ProfileReadInt("Setup", "ShowGrilleHisto", 1) != 0;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  title_ = new QLabel(this);
-  title_->setObjectName("title");
-  title_->setAlignment(Qt::AlignHCenter);
-  title_->setFrameShape(QFrame::StyledPanel);
-  title_->setMargin(4);
-  QFont bold = title_->font();
-  bold.setBold(true);
-  title_->setFont(bold);
+  title_ = MakePaneTitle(QString(), this, Qt::AlignHCenter);
   layout->addWidget(title_);
   view_ = new QChartView(this);
   view_->setObjectName("chart");

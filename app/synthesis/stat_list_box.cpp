@@ -13,6 +13,7 @@
 #include "analysis/budget_rules.h"
 #include "app/command_table.h"
 #include "app/list/storage_errors.h"
+#include "app/pane_title.h"
 #include "foundation/amount.h"
 #include "operations/entry_fields.h"
 #include "foundation/nocase.h"
@@ -87,14 +88,7 @@ TStatListBox::TStatListBox(TDatabase& db, TUserPort& port, bool entered_from_lis
   reference_ = KDate(1, month.Month(), month.Year());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  title_ = new QLabel(this);
-  title_->setObjectName("title");
-  title_->setAlignment(Qt::AlignHCenter);
-  title_->setFrameShape(QFrame::StyledPanel);
-  title_->setMargin(4);
-  QFont bold = title_->font();
-  bold.setBold(true);
-  title_->setFont(bold);
+  title_ = MakePaneTitle(QString(), this, Qt::AlignHCenter);
   layout->addWidget(title_);
   tree_ = new QTreeWidget(this);
   tree_->setObjectName("table");
@@ -517,15 +511,7 @@ CStatView::CStatView(TDatabase& db, TStatListBox& table, QWidget* parent)
   setObjectName("CStatView");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* title = new QLabel("Sélection des comptes", this);
-  title->setObjectName("title");
-  title->setAlignment(Qt::AlignHCenter);
-  title->setFrameShape(QFrame::StyledPanel);
-  title->setMargin(4);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  layout->addWidget(title);
+  layout->addWidget(MakePaneTitle(QString::fromUtf8("Sélection des comptes"), this, Qt::AlignHCenter));
   list_ = new QListWidget(this);
   list_->setObjectName("accounts");
   layout->addWidget(list_, 1);
