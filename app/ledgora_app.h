@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "operations/operations_hooks.h"
+#include "exchange/periodic_generation.h"
 #include "storage/book_lifecycle.h"
 #include "storage/xorvanet.h"
 
@@ -77,7 +77,9 @@ class CLedgoraApp {
   void TakeScreenshots(const QString& folder);
 
   TUserPort& port_;
-  TOperationsHooks hooks_;
+  // The balance and counter-value rules, and the periodic operations created
+  // at every opening.
+  TBookHooks hooks_;
   std::unique_ptr<TBookDocument> doc_;
   std::unique_ptr<CInstanceGuard> guard_;
   std::unique_ptr<CMainFrame> frame_;

@@ -208,7 +208,8 @@ TEST_F(MainFrameTest, OperationCommandsGoToTheListOfTheActiveAccount) {
             list->Box().CommandAvailable(TOperationCommand::Copy));
   EXPECT_TRUE(frame.IsCommandEnabled(kCmdViewCondensed));
   EXPECT_EQ(frame.IsCommandEnabled(kCmdCreateAssociation), list->Box().CanCreateAssociation());
-  EXPECT_FALSE(frame.IsCommandEnabled(kCmdPeriodicity));
+  EXPECT_EQ(frame.IsCommandEnabled(kCmdPeriodicity),
+            list->Box().CommandAvailable(TOperationCommand::Periodicity));
   EXPECT_FALSE(frame.IsCommandEnabled(kCmdUndo));  // nothing to undo yet
   frame.RunCommand(kCmdViewCondensed);
   EXPECT_TRUE(frame.Action(kCmdViewCondensed)->isChecked());

@@ -39,9 +39,10 @@ std::optional<TOperationCommand> OperationCommandOf(int id) {
       return TOperationCommand::Split;
     case kCmdTransfer:
       return TOperationCommand::Transfer;
+    case kCmdPeriodicity:
+      return TOperationCommand::Periodicity;
     default:
-      // The periodicity and reconciliation commands have no window in the
-      // list yet; the searches and the association are routed apart.
+      // The searches and the association are routed apart.
       return std::nullopt;
   }
 }
@@ -210,6 +211,9 @@ void CAccountListPane::RunCommand(int id) {
       break;
     case kCmdTransfer:
       box_->Transfer();
+      break;
+    case kCmdPeriodicity:
+      box_->Periodicity();
       break;
     default:
       break;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "demo/book_generator.h"
+#include "platform/clock.h"
 #include "platform/configuration.h"
 #include "storage/book_profile.h"
 
@@ -15,11 +16,16 @@ void TAppTest::SetUp() {
   home_ = mkdtemp(pattern);
   setenv("LEDGORA_HOME", home_.c_str(), 1);
   platform::ResetConfiguration();
+  // A day within the period of the generated books (they end on 31/12/2025),
+  // so that none of their periodic operations falls due at opening; a test
+  // that pinned its own day keeps it.
+  if (!platform::detail::PinnedToday()) today_.emplace(platform::TCalendarDay{15, 12, 2025});
 }
 
 void TAppTest::TearDown() {
   files_.Heal();
   app_.reset();
+  today_.reset();
   platform::ResetConfiguration();
   std::error_code ignored;
   std::filesystem::remove_all(home_, ignored);

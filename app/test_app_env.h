@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ledgora_app.h"
 #include "app/main_frame.h"
+#include "platform/clock.h"
 #include "platform/scripted_user_port.h"
 #include "storage/faulty_file_system.h"
 
@@ -61,6 +63,7 @@ class TAppTest : public ::testing::Test {
   // the real file system until a test makes it fail.
   TFaultyFileSystem files_;
   std::unique_ptr<CLedgoraApp> app_;
+  std::optional<platform::TPinnedToday> today_;
 };
 
 }  // namespace ledgora::app::testing

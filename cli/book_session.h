@@ -30,7 +30,7 @@
 #include <optional>
 #include <string>
 
-#include "operations/operations_hooks.h"
+#include "exchange/periodic_generation.h"
 #include "storage/database.h"
 
 namespace ledgora::cli {
@@ -92,7 +92,9 @@ class TBookSession {
   bool working_existed_ = false;
   bool marker_existed_ = false;
   std::optional<std::string> found_working_copy_;
-  TOperationsHooks hooks_;
+  // The balance and counter-value rules, and the periodic operations created
+  // at every opening.
+  TBookHooks hooks_;
   std::unique_ptr<TDatabase> db_;
   bool finished_ = false;
 };

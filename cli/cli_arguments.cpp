@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "cli/periodic_command.h"
 #include "cli/situation_command.h"
 #include "cli/synthesis_command.h"
 
@@ -117,6 +118,7 @@ std::vector<TCommandSpec> MakeCommands() {
        true,
        {{"last", true, "seulement les N dernières opérations"}}},
       SituationCommandSpec(),
+      PeriodicCommandSpec(),
       {"add-account",
        "BOOK --name N --type 0|1|2 [OPTIONS]",
        "ajoute un compte, par les règles de la page des comptes",
@@ -216,7 +218,8 @@ std::vector<TCommandSpec> MakeCommands() {
        "[--path-only]",
        "la démonstration sans écran : crée le livre de démonstration, ses comptes, ses opérations",
        "Le livre « Démo.VX » est créé dans le dossier des livres s'il n'y est pas.\n"
-       "--path-only le crée au besoin et n'écrit que son chemin.\n",
+       "--path-only le crée au besoin et n'écrit que son chemin. Sans terminal ni --no,\n"
+       "les opérations périodiques échues depuis sa création sont créées (--yes).\n",
        0,
        0,
        false,

@@ -9,6 +9,7 @@
 #include "cli/book_session.h"
 #include "cli/cli_arguments.h"
 #include "cli/cli_output.h"
+#include "cli/periodic_command.h"
 #include "cli/situation_command.h"
 #include "cli/synthesis_command.h"
 #include "demo/book_generator.h"
@@ -972,9 +973,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       out << CommandHelp(*parsed.command);
       return kExitOk;
     }
-    const TAnswerMode mode = parsed.Flag("yes")  ? TAnswerMode::Yes
-                             : parsed.Flag("no") ? TAnswerMode::No
-                                                 : TAnswerMode::Ask;
+    TAnswerMode mode = parsed.Flag("yes")  ? TAnswerMode::Yes
+                       : parsed.Flag("no") ? TAnswerMode::No
+                                           : TAnswerMode::Ask;
+    // The demonstration runs unattended (make run without a display): the
+    // periodic operations that fell due since the demo book was written are
+    // created, each question and its answer written out as always.
+    if (parsed.command->name == "demo" && mode == TAnswerMode::Ask && !terminal.interactive)
+      mode = TAnswerMode::Yes;
     std::optional<std::string> password;
     if (parsed.command->book || parsed.command->name == "check")
       password = parsed.Value("password");
@@ -992,6 +998,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (name == "export-qif") return ExportQifCommand(c);
     if (name == "situation")
       return RunSituationCommand(parsed, out, port, c.json, c.save, c.force);
+    if (name == "periodic")
+      return RunPeriodicCommand(parsed, out, port, c.json, c.save, c.force);
     if (name == "synthesis") return RunSynthesis(parsed, {out, err, port, c.json, c.save, c.force});
     if (name == "movements") return RunMovements(parsed, {out, err, port, c.json, c.save, c.force});
     if (name == "budget") return RunBudget(parsed, {out, err, port, c.json, c.save, c.force});

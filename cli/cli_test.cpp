@@ -46,7 +46,9 @@ using testing::TRun;
 
 class CliTest : public testing::TCliHomeTest {
  protected:
-  CliTest() : TCliHomeTest("2026-03-15") {}
+  // A day within the generated books' period (they end on 31/12/2025): no
+  // periodic operation of theirs falls due when a command opens one.
+  CliTest() : TCliHomeTest("2025-12-15") {}
   std::string Path(const std::string& name) const { return home_ + "/" + name; }
 
   // In process; the answers typed on a terminal when interactive.

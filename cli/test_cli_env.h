@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "platform/clock.h"
 #include "platform/configuration.h"
 
 namespace ledgora::cli::testing {
@@ -48,17 +51,26 @@ class TCliHomeTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     home_ = pattern;
     setenv("LEDGORA_HOME", home_.c_str(), 1);
-    if (today_text_) setenv("LEDGORA_TODAY", today_text_, 1);
+    if (today_text_) {
+      // For the programs started by the test, and for the commands run in
+      // process (the environment is read once per process).
+      setenv("LEDGORA_TODAY", today_text_, 1);
+      unsigned y = 0, m = 0, d = 0;
+      ASSERT_EQ(std::sscanf(today_text_, "%4u-%2u-%2u", &y, &m, &d), 3);
+      pinned_.emplace(platform::TCalendarDay{d, m, y});
+    }
     platform::ResetConfiguration();
   }
   void TearDown() override {
     std::filesystem::remove_all(home_);
     unsetenv("LEDGORA_HOME");
     if (today_text_) unsetenv("LEDGORA_TODAY");
+    pinned_.reset();
     platform::ResetConfiguration();
   }
 
   const char* today_text_;
+  std::optional<platform::TPinnedToday> pinned_;
   std::string home_;
 };
 

@@ -146,6 +146,10 @@ class THouseholdWriter {
   void Write() {
     MakeAccounts();
     MakeOperations();
+    // A household cut short by the operation count keeps no chain running:
+    // its rent and salary would fall due at every opening after its last
+    // month, in the middle of the book's period.
+    if (book_.Full()) return;
     MakeChain(rent_);
     MakeChain(salary_);
   }

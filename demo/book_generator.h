@@ -8,7 +8,8 @@
 // allowances, rent, energy, taxes, daily card spending, monthly transfers
 // to the joint and savings accounts, split purchases, yearly interest, and
 // periodic chains (the rent and the salary are periodic operations whose
-// schedule is held by the last occurrence).
+// schedule is held by the last occurrence; only in the households that live
+// to the end of the period).
 //
 // Determinism: the book depends only on the options (seed, operation count,
 // period and its last day, password), never on the clock, so that a seed

@@ -269,6 +269,18 @@ bool TOperationCommands::DropProject(std::size_t row, std::uint32_t project_id) 
   return true;
 }
 
+TPeriodicChoice TOperationCommands::PeriodicityOf(std::size_t row) const {
+  if (!Available(TOperationCommand::Periodicity, row)) return {};
+  return ledgora::PeriodicityOf(list_.Book(), *list_.OperationAt(row));
+}
+
+bool TOperationCommands::SetPeriodicity(std::size_t row, const TPeriodicChoice& choice) {
+  if (!Available(TOperationCommand::Periodicity, row)) return false;
+  ledgora::SetPeriodicity(list_.Book(), *list_.OperationAt(row), choice);
+  list_.Notify(kRefreshAfterChange);
+  return true;
+}
+
 bool TOperationCommands::MarkDownloaded(std::size_t row) {
   if (!Available(TOperationCommand::MarkDownloaded, row)) return false;
   TOperationRecord& op = *list_.OperationAt(row);

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "operations/periodic_rules.h"
+
 namespace ledgora {
 
 class TOperationList;
@@ -117,6 +119,10 @@ class TOperationCommands {
   bool TogglePointing(std::size_t row);
   // "A&nnuler": the undo slot's reversal.
   bool Undo();
+  // "Pério&dicité...": the dialog's preset for the row, and its OK (see
+  // SetPeriodicity in operations/periodic_rules.h).
+  TPeriodicChoice PeriodicityOf(std::size_t row) const;
+  bool SetPeriodicity(std::size_t row, const TPeriodicChoice& choice);
 
  private:
   TOperationList& list_;

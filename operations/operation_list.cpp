@@ -10,6 +10,7 @@
 #include "foundation/nocase.h"
 #include "operations/classification.h"
 #include "operations/counter_values.h"
+#include "operations/operation_edits.h"
 #include "platform/configuration.h"
 
 namespace ledgora {
@@ -354,7 +355,9 @@ TRowTexts TOperationList::Texts(std::size_t row) const {
     t.source_amount_line = "Mnt origine : " + op.source_amount;
     t.origin_icon = OriginIconOf(op.source_amount);
   }
-  t.periodic_mark = op.periodic != 0;
+  // The mark goes with the chain: on its model, the occurrence the next one
+  // will be made from.
+  t.periodic_mark = IsChainModel(op);
   switch (op.pointing) {
     case kDownloaded:
       t.mark = TPointingMark::Downloaded;

@@ -1034,6 +1034,14 @@ std::uint32_t TDatabase::WriteSchedule(TPeriodicRecord& schedule) {
   return slot.offset;
 }
 
+void TDatabase::RewriteSchedule(const TOperationRecord& op, const TPeriodicRecord& schedule) {
+  if (op.periodic == 0) throw std::logic_error("RewriteSchedule on an operation without schedule");
+  RunChange([&] {
+    WriteRecordAt(schedule, op.periodic, 0, 0);
+    WriteHeader(PhaseFile());
+  });
+}
+
 std::uint32_t TDatabase::AddSchedule(std::unique_ptr<TPeriodicRecord> schedule) {
   return RunChange([&] {
     const std::uint32_t offset = WriteSchedule(*schedule);

@@ -256,6 +256,10 @@ class TDatabase : public TDatabaseFile {
   // Writes a schedule that no operation holds yet and returns its offset,
   // for the operations of its chain to carry (the rebuild copies a chain so).
   std::uint32_t AddSchedule(std::unique_ptr<TPeriodicRecord> schedule);
+  // Rewrites the schedule op holds at its offset (the chain moving on to a
+  // new date): every operation of the chain keeps the offset it holds.
+  // std::logic_error when op is not periodic.
+  void RewriteSchedule(const TOperationRecord& op, const TPeriodicRecord& schedule);
 
   // Whether the numbering of a kind has gone round (see the file comment).
   bool NumberingWrapped(TRecordType type) const { return wrapped_[IndexOf(type)]; }

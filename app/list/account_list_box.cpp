@@ -17,6 +17,7 @@
 #include "app/list/search_dialogs.h"
 #include "app/list/split_dialog.h"
 #include "app/list/storage_errors.h"
+#include "app/list/periodicity_dialog.h"
 #include "app/list/transfer_dialog.h"
 #include "operations/undo_slot.h"
 
@@ -405,6 +406,15 @@ void TAccountListBox::Split() {
   emit CommandStateChanged();
 }
 
+void TAccountListBox::Periodicity() {
+  if (!CommitPendingEdit()) return;
+  const std::size_t row = Row();
+  if (!commands_.Available(TOperationCommand::Periodicity, row)) return;
+  TPeriodicityDialog dialog(commands_, row, port_, this);
+  dialog.exec();
+  emit CommandStateChanged();
+}
+
 bool TAccountListBox::DropCategory(int row, quint32 category) {
   if (row < 0 || !CommitPendingEdit(&row)) return false;
   SelectRow(row);
@@ -439,6 +449,7 @@ QMenu* TAccountListBox::BuildRowMenu(int row, QWidget* parent) {
   add(TOperationCommand::Paste, &TAccountListBox::Paste);
   menu->addSeparator();
   add(TOperationCommand::Split, &TAccountListBox::Split);
+  add(TOperationCommand::Periodicity, &TAccountListBox::Periodicity);
   if (transfer_rule_.Available(r)) {
     QMenu* transfers = BuildTransferMenu(transfer_rule_, r, menu, [this, r](TAccountRecord* to) {
       int chosen = static_cast<int>(r);

@@ -127,6 +127,7 @@ class TAccountListBox : public QWidget {
   void Undo();
   void Transfer();  // the transfer dialog
   void Split();     // the split dialog
+  void Periodicity();  // "Pério&dicité...": the dialog "Périodicité de l'opération"
   // Drops from the side panes (0: "no category" / no project).
   bool DropCategory(int row, quint32 category);
   bool DropProject(int row, quint32 project);
