@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli/periodic_command.h"
+#include "cli/reconcile_command.h"
 #include "cli/situation_command.h"
 #include "cli/synthesis_command.h"
 
@@ -119,6 +120,7 @@ std::vector<TCommandSpec> MakeCommands() {
        {{"last", true, "seulement les N dernières opérations"}}},
       SituationCommandSpec(),
       PeriodicCommandSpec(),
+      ReconcileCommandSpec(),
       {"add-account",
        "BOOK --name N --type 0|1|2 [OPTIONS]",
        "ajoute un compte, par les règles de la page des comptes",

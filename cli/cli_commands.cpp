@@ -10,6 +10,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_output.h"
 #include "cli/periodic_command.h"
+#include "cli/reconcile_command.h"
 #include "cli/situation_command.h"
 #include "cli/synthesis_command.h"
 #include "demo/book_generator.h"
@@ -1000,6 +1001,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return RunSituationCommand(parsed, out, port, c.json, c.save, c.force);
     if (name == "periodic")
       return RunPeriodicCommand(parsed, out, port, c.json, c.save, c.force);
+    if (name == "reconcile") return RunReconcileCommand(parsed, out, port, c.json, c.save, c.force);
     if (name == "synthesis") return RunSynthesis(parsed, {out, err, port, c.json, c.save, c.force});
     if (name == "movements") return RunMovements(parsed, {out, err, port, c.json, c.save, c.force});
     if (name == "budget") return RunBudget(parsed, {out, err, port, c.json, c.save, c.force});
