@@ -4,6 +4,7 @@
 #include "app/list/account_list_box.h"
 #include "app/list/operation_row_editor.h"
 #include "app/list/side_panes.h"
+#include "app/reconcile/reconcile_dialog.h"
 #include "app/side_views.h"
 #include "exchange/transfer_duplicate_finder.h"
 
@@ -41,6 +42,8 @@ std::optional<TOperationCommand> OperationCommandOf(int id) {
       return TOperationCommand::Transfer;
     case kCmdPeriodicity:
       return TOperationCommand::Periodicity;
+    case kCmdReconcile:
+      return TOperationCommand::Reconcile;
     default:
       // The searches and the association are routed apart.
       return std::nullopt;
@@ -214,6 +217,10 @@ void CAccountListPane::RunCommand(int id) {
       break;
     case kCmdPeriodicity:
       box_->Periodicity();
+      break;
+    case kCmdReconcile:
+      RunReconcileCommand(*box_, db_, port_, this);
+      emit CommandStateChanged();
       break;
     default:
       break;
