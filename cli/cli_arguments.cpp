@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli/periodic_command.h"
+#include "cli/pointing_command.h"
 #include "cli/reconcile_command.h"
 #include "cli/situation_command.h"
 #include "cli/synthesis_command.h"
@@ -121,6 +122,7 @@ std::vector<TCommandSpec> MakeCommands() {
       SituationCommandSpec(),
       PeriodicCommandSpec(),
       ReconcileCommandSpec(),
+      PointCommandSpec(),
       {"add-account",
        "BOOK --name N --type 0|1|2 [OPTIONS]",
        "ajoute un compte, par les règles de la page des comptes",

@@ -10,6 +10,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_output.h"
 #include "cli/periodic_command.h"
+#include "cli/pointing_command.h"
 #include "cli/reconcile_command.h"
 #include "cli/situation_command.h"
 #include "cli/synthesis_command.h"
@@ -1005,6 +1006,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (name == "synthesis") return RunSynthesis(parsed, {out, err, port, c.json, c.save, c.force});
     if (name == "movements") return RunMovements(parsed, {out, err, port, c.json, c.save, c.force});
     if (name == "budget") return RunBudget(parsed, {out, err, port, c.json, c.save, c.force});
+    if (name == "point") return RunPointCommand(parsed, out, port, c.json, c.save, c.force);
     if (name == "add-account") return AddAccount(c);
     if (name == "add-op") return AddOp(c);
     if (name == "check") return Check(c);
