@@ -4,8 +4,10 @@
 #include "app/list/account_list_box.h"
 #include "app/list/operation_row_editor.h"
 #include "app/list/side_panes.h"
+#include "app/pointing/pointing_window.h"
 #include "app/reconcile/reconcile_dialog.h"
 #include "app/side_views.h"
+#include "exchange/card_statement.h"
 #include "exchange/transfer_duplicate_finder.h"
 
 #include <QInputDialog>
@@ -85,11 +87,17 @@ std::optional<TViewCommand> ViewCommandOf(int id) {
 
 CAccountListPane::CAccountListPane(TDatabase& db, TOperationsHooks& hooks, TUserPort& port,
                                    QWidget* parent)
-    : CPane(parent), db_(db), port_(port), box_(new TAccountListBox(db, hooks, port, this)) {
+    : CPane(parent),
+      db_(db),
+      port_(port),
+      box_(new TAccountListBox(db, hooks, port, this)),
+      pointing_(new CPointingWindow(db, port, *box_, &CardStatementByImportRules(), this)) {
   setObjectName("Mouvements par compte");
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(box_);
+  layout->setSpacing(0);
+  layout->addWidget(box_, 1);
+  layout->addWidget(pointing_);
   connect(box_, &TAccountListBox::RefreshRequested, this, &CPane::RefreshRequested);
   connect(box_, &TAccountListBox::CommandStateChanged, this, &CPane::CommandStateChanged);
   // A search that found its match in another account: the list is already
@@ -111,6 +119,7 @@ void CAccountListPane::ApplyProjectFilter(std::uint32_t project) {
 
 void CAccountListPane::Refresh(unsigned bits) {
   box_->Refresh(bits);
+  pointing_->Refresh(bits);
 }
 
 namespace {
@@ -124,7 +133,7 @@ bool IsSearchOrAssociation(int id) {
 bool CAccountListPane::HandlesCommand(int id) const {
   return OperationCommandOf(id).has_value() || ViewCommandOf(id).has_value() ||
          id == kCmdViewFilters || IsSearchOrAssociation(id) || id == kCmdProjectAll ||
-         id == kCmdProjectFilter;
+         id == kCmdProjectFilter || id == kCmdPointAccount;
 }
 
 bool CAccountListPane::CommandEnabled(int id) const {
@@ -133,6 +142,7 @@ bool CAccountListPane::CommandEnabled(int id) const {
   if (id == kCmdFindLabel || id == kCmdFindAmount) return true;
   if (id == kCmdProjectAll) return true;
   if (id == kCmdProjectFilter) return !db_.Projects().Empty();
+  if (id == kCmdPointAccount) return db_.CurrentAccount() != nullptr;
   return ViewCommandOf(id).has_value() || id == kCmdViewFilters;
 }
 
@@ -176,6 +186,9 @@ void CAccountListPane::RunCommand(int id) {
       }
       break;
     }
+    case kCmdPointAccount:
+      pointing_->Start();
+      break;
     case kCmdFindLabel:
       box_->FindLabel();
       break;

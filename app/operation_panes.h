@@ -24,11 +24,16 @@ class TUserPort;
 
 namespace ledgora::app {
 
+class CPointingWindow;
+
 class CAccountListPane : public CPane {
   Q_OBJECT
  public:
   CAccountListPane(TDatabase& db, TOperationsHooks& hooks, TUserPort& port, QWidget* parent);
   TAccountListBox& Box() const { return *box_; }
+  // The pointing window docked to the right of the list (hidden while no
+  // account is being pointed).
+  CPointingWindow& Pointing() const { return *pointing_; }
 
   void Refresh(unsigned bits) override;
   bool HandlesCommand(int id) const override;
@@ -47,6 +52,7 @@ class CAccountListPane : public CPane {
   TDatabase& db_;
   TUserPort& port_;
   TAccountListBox* box_;
+  CPointingWindow* pointing_;
 };
 
 // A side pane of the list with its title above it. refresh (may be empty)
