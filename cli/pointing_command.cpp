@@ -46,8 +46,10 @@ std::vector<std::uint32_t> IdList(const std::string& text, const std::string& op
     const std::size_t comma = text.find(',', at);
     const std::string item =
         text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-    if (item.empty() || item.size() > 9 || item.find_first_not_of("0123456789") != std::string::npos) {
-      throw TUsageError("--" + option + " attend des identifiants d'opérations séparés par des "
+    if (item.empty() || item.size() > 9 ||
+        item.find_first_not_of("0123456789") != std::string::npos) {
+      throw TUsageError("--" + option +
+                        " attend des identifiants d'opérations séparés par des "
                         "virgules (« 12,15 »)");
     }
     ids.push_back(static_cast<std::uint32_t>(std::stoul(item)));
@@ -61,8 +63,8 @@ TOperationRecord& OperationOf(TAccountRecord& account, std::uint32_t id) {
   for (TOperationRecord& op : account.Operations().Records<TOperationRecord>()) {
     if (op.id == id) return op;
   }
-  throw TCommandFailure(kExitUsage, "aucune opération " + std::to_string(id) + " dans le compte « " +
-                                        account.name + " »");
+  throw TCommandFailure(kExitUsage, "aucune opération " + std::to_string(id) +
+                                        " dans le compte « " + account.name + " »");
 }
 
 const char* KindKey(TProposalKind kind) {
@@ -226,10 +228,10 @@ int RunPointCommand(const TParsedCommand& p, std::ostream& out, TUserPort& port,
   for (std::uint32_t id : tick) {
     TOperationRecord& op = OperationOf(account, id);
     if (op.pointing == kPointed || op.kind == kOpEuroConversion) {
-      throw TCommandFailure(kExitRefused, "l'opération " + std::to_string(id) +
-                                              (op.pointing == kPointed
-                                                   ? " est déjà pointée (relevé précédent)"
-                                                   : " ne se pointe pas (conversion en euros)"));
+      throw TCommandFailure(
+          kExitRefused, "l'opération " + std::to_string(id) +
+                            (op.pointing == kPointed ? " est déjà pointée (relevé précédent)"
+                                                     : " ne se pointe pas (conversion en euros)"));
     }
     to_tick.push_back(&op);
   }

@@ -21,16 +21,16 @@ class PointCliTest : public testing::TCliHomeTest {
     TCliHomeTest::SetUp();
     book_ = home_ + "/Pointage.VX";
     ASSERT_EQ(Run({"new", book_}).code, 0);
-    ASSERT_EQ(Run({"add-account", book_, "--name", "Courant", "--type", "0", "--initial", "1000"})
-                  .code,
-              0);
+    ASSERT_EQ(
+        Run({"add-account", book_, "--name", "Courant", "--type", "0", "--initial", "1000"}).code,
+        0);
     AddOp("Courant", "2024-05-02", "-650", "LOYER");
     AddOp("Courant", "2024-05-03", "1800", "SALAIRE");
     AddOp("Courant", "2024-05-04", "-40", "CHEQUE");
   }
   void AddOp(const char* account, const char* date, const char* amount, const char* label) {
-    const TRun r = Run({"add-op", book_, account, "--date", date, "--amount", amount, "--label",
-                        label, "--yes"});
+    const TRun r = Run(
+        {"add-op", book_, account, "--date", date, "--amount", amount, "--label", label, "--yes"});
     ASSERT_EQ(r.code, 0) << label << ": " << r.err;
   }
   TRun Run(std::vector<std::string> args) { return testing::RunInProcess(args); }
@@ -63,8 +63,10 @@ TEST_F(PointCliTest, APointingLeftInProgressShowsItsCausesAndResumes) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(std::regex_search(r.out, std::regex("Débits cochés \\(TD\\) +650,00"))) << r.out;
   EXPECT_TRUE(std::regex_search(r.out, std::regex("Ecart +-1 800,00"))) << r.out;
-  EXPECT_TRUE(Has(r.out, "1. L'opération du 03/05/2024 « SALAIRE » (1 800,00) n'est pas cochée.  "
-                         "[--tick " + Id("SALAIRE") + "]"))
+  EXPECT_TRUE(Has(r.out,
+                  "1. L'opération du 03/05/2024 « SALAIRE » (1 800,00) n'est pas cochée.  "
+                  "[--tick " +
+                      Id("SALAIRE") + "]"))
       << r.out;
   EXPECT_TRUE(Has(r.out, "Pointage en cours."));
   EXPECT_EQ(State("LOYER"), "ticked");
@@ -73,9 +75,10 @@ TEST_F(PointCliTest, APointingLeftInProgressShowsItsCausesAndResumes) {
   r = Run({"point", book_, "Courant", "--tick", Id("SALAIRE"), "--json"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(Has(r.err, "Vous aviez précédemment décidé d'ajourner le pointage de ce compte."));
-  EXPECT_TRUE(Has(r.out, "\"statement_date\": \"2024-05-31\", \"opening\": 1000.00, \"closing\": "
-                         "2150.00, \"td\": 650.00, \"tc\": 1800.00, \"difference\": 0.00, "
-                         "\"balanced\": true, \"state\": \"en cours\", \"proposals\": []"))
+  EXPECT_TRUE(Has(r.out,
+                  "\"statement_date\": \"2024-05-31\", \"opening\": 1000.00, \"closing\": "
+                  "2150.00, \"td\": 650.00, \"tc\": 1800.00, \"difference\": 0.00, "
+                  "\"balanced\": true, \"state\": \"en cours\", \"proposals\": []"))
       << r.out;
 
   r = Run({"point", book_, "Courant", "--finish"});
@@ -92,8 +95,8 @@ TEST_F(PointCliTest, APointingLeftInProgressShowsItsCausesAndResumes) {
 }
 
 TEST_F(PointCliTest, FinishWithADifferenceIsAnsweredFromTheCommandLine) {
-  const std::vector<std::string> base = {"point", book_, "Courant", "--date", "31/05/2024",
-                                         "--closing", "300", "--tick", Id("LOYER")};
+  const std::vector<std::string> base = {"point",     book_, "Courant", "--date",   "31/05/2024",
+                                         "--closing", "300", "--tick",  Id("LOYER")};
   auto with = [&](std::vector<std::string> more) {
     std::vector<std::string> args = base;
     args.insert(args.end(), more.begin(), more.end());
@@ -117,14 +120,13 @@ TEST_F(PointCliTest, FinishWithADifferenceIsAnsweredFromTheCommandLine) {
 }
 
 TEST_F(PointCliTest, ACardStatementReachesTheCurrentAccount) {
-  ASSERT_EQ(Run({"add-account", book_, "--name", "Visa", "--type", "1", "--linked", "Courant"})
-                .code,
-            0);
+  ASSERT_EQ(
+      Run({"add-account", book_, "--name", "Visa", "--type", "1", "--linked", "Courant"}).code, 0);
   AddOp("Visa", "2024-05-10", "-100", "ACHAT 1");
   AddOp("Visa", "2024-05-12", "-23,45", "ACHAT 2");
-  const TRun r = Run({"point", book_, "Visa", "--date", "2024-05-31", "--closing", "123.45",
-                      "--tick", Id("ACHAT 1", "Visa") + "," + Id("ACHAT 2", "Visa"), "--finish",
-                      "--yes"});
+  const TRun r =
+      Run({"point", book_, "Visa", "--date", "2024-05-31", "--closing", "123.45", "--tick",
+           Id("ACHAT 1", "Visa") + "," + Id("ACHAT 2", "Visa"), "--finish", "--yes"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(Has(r.err, "Désirez-vous créer l'opération Relevé-Carte")) << r.err;
   EXPECT_EQ(State("RELEVE CARTE Visa"), "not_pointed");
@@ -166,7 +168,8 @@ TEST_F(PointCliTest, RefusalsChangeNothing) {
 TEST_F(PointCliTest, HelpNamesTheOptions) {
   const TRun r = Run({"point", "--help"});
   EXPECT_EQ(r.code, 0);
-  for (const char* part : {"--tick", "--untick", "--finish", "--postpone", "--closing", "en cours"}) {
+  for (const char* part :
+       {"--tick", "--untick", "--finish", "--postpone", "--closing", "en cours"}) {
     EXPECT_TRUE(Has(r.out, part)) << part;
   }
 }

@@ -19,11 +19,11 @@ namespace {
 
 struct TCardCase {
   const char* name;
-  bool downloaded;          // the current account holds a downloaded "PRLV CARTE" of the amount
-  bool overwrite;           // the answer to kind 6 ("&Ecraser")
-  bool create;              // the answer to kind 2 ("&Oui")
-  std::vector<int> asked;   // the kinds asked, in order
-  const char* labels;       // the current account's labels afterwards
+  bool downloaded;         // the current account holds a downloaded "PRLV CARTE" of the amount
+  bool overwrite;          // the answer to kind 6 ("&Ecraser")
+  bool create;             // the answer to kind 2 ("&Oui")
+  std::vector<int> asked;  // the kinds asked, in order
+  const char* labels;      // the current account's labels afterwards
 };
 
 class CardStatementQuestionsTest : public testing::TExchangeTest,
@@ -68,8 +68,7 @@ TEST_P(CardStatementQuestionsTest, TheAnswersDecideWhatTheCurrentAccountGets) {
   Add(*card_, KDate(12, 5, 2024), -23.45, "ACHAT", kTicked);
   ASSERT_TRUE(ApplyStatement(*db_, *card_, {"31/05/2024", "", "123,45"}));
   port_.answer = [&](const TImportQuestion& q) {
-    return q.kind == static_cast<int>(TImportQuestionKind::CardDuplicate) ? !c.overwrite
-                                                                           : c.create;
+    return q.kind == static_cast<int>(TImportQuestionKind::CardDuplicate) ? !c.overwrite : c.create;
   };
   TPointingRun run(*db_, *card_);
   EXPECT_EQ(FinishPointing(run, &CardStatementByImportRules()), TPointingEnd::Finished);
@@ -84,8 +83,9 @@ TEST_P(CardStatementQuestionsTest, TheAnswersDecideWhatTheCurrentAccountGets) {
     EXPECT_EQ(q.first->debit, "123,45");
     EXPECT_EQ(q.first->date, "31/05/2024");
     if (q.kind == 6) {
-      EXPECT_EQ(q.title, "Une opération qui pourrait correspondre à votre Relevé-Carte a été "
-                         "détectée.");
+      EXPECT_EQ(q.title,
+                "Une opération qui pourrait correspondre à votre Relevé-Carte a été "
+                "détectée.");
       EXPECT_EQ(q.second_button, "&Ecraser");
       ASSERT_TRUE(q.second.has_value());
       EXPECT_EQ(q.second->label, "PRLV CARTE");

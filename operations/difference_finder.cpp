@@ -45,8 +45,8 @@ std::vector<TCandidate> Nearest(std::vector<TCandidate> pool, const KDate& state
 }
 
 std::string Describe(const TOperationRecord& op) {
-  return "du " + op.date.Format(KD_STANDARD) + " « " + op.label + " » (" +
-         FormatAmount(op.amount) + ")";
+  return "du " + op.date.Format(KD_STANDARD) + " « " + op.label + " » (" + FormatAmount(op.amount) +
+         ")";
 }
 
 std::string CentsText(std::int64_t cents) {
@@ -124,9 +124,9 @@ class TFinder {
 
  private:
   std::size_t CountOf(TProposalKind kind) const {
-    return static_cast<std::size_t>(std::count_if(
-        proposals_.begin(), proposals_.end(),
-        [kind](const TPointingProposal& p) { return p.kind == kind; }));
+    return static_cast<std::size_t>(
+        std::count_if(proposals_.begin(), proposals_.end(),
+                      [kind](const TPointingProposal& p) { return p.kind == kind; }));
   }
   bool Room(TProposalKind kind) const { return CountOf(kind) < limits_.max_per_kind; }
   void Add(TPointingProposal p) { proposals_.push_back(std::move(p)); }
@@ -140,7 +140,8 @@ class TFinder {
   void MissingTick() {
     for (const TCandidate& c : open_) {
       if (c.effect != -d_ || !Room(TProposalKind::MissingTick)) continue;
-      Add({TProposalKind::MissingTick, "L'opération " + Describe(*c.op) + " n'est pas cochée.",
+      Add({TProposalKind::MissingTick,
+           "L'opération " + Describe(*c.op) + " n'est pas cochée.",
            {c.op->id},
            {},
            c.op->id});
@@ -187,8 +188,10 @@ class TFinder {
         }
         const TOperationRecord* kept = drop == c.op ? twin : c.op;
         Add({TProposalKind::Duplicate,
-             "L'opération " + Describe(*drop) + " est cochée et semble faire double emploi avec "
-                 "celle " + Describe(*kept) + ".",
+             "L'opération " + Describe(*drop) +
+                 " est cochée et semble faire double emploi avec "
+                 "celle " +
+                 Describe(*kept) + ".",
              {},
              {drop->id},
              drop->id});

@@ -40,7 +40,14 @@ namespace ledgora {
 
 class TAccountRecord;
 
-enum class TProposalKind { MissingTick, Duplicate, WrongTick, WrongSign, MissingTicks, Transposition };
+enum class TProposalKind {
+  MissingTick,
+  Duplicate,
+  WrongTick,
+  WrongSign,
+  MissingTicks,
+  Transposition
+};
 
 struct TPointingProposal {
   TProposalKind kind = TProposalKind::MissingTick;

@@ -57,16 +57,16 @@ TStatementFields StatementFieldsOf(const TAccountRecord& account) {
   const bool card = account.account_type == kCardAccount;
   const bool previous = account.previous_statement_date.IsValid();
   f.resumed = PointingPending(account);
-  f.previous_date =
-      previous ? account.previous_statement_date.Format(KD_STANDARD) : std::string(kNoPreviousStatement);
+  f.previous_date = previous ? account.previous_statement_date.Format(KD_STANDARD)
+                             : std::string(kNoPreviousStatement);
   f.opening_enabled = !card;
   if (card) {
     f.opening_balance = std::string(kCardOpeningBalance);
   } else {
     // A postponed pointing stored what the user accepted; a first pointing
     // starts from the initial balance.
-    const double opening = f.resumed || previous ? account.statement_opening_balance
-                                                 : account.initial_balance;
+    const double opening =
+        f.resumed || previous ? account.statement_opening_balance : account.initial_balance;
     f.opening_balance = AmountText(opening);
   }
   if (f.resumed) {

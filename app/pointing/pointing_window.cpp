@@ -113,9 +113,8 @@ CPointingWindow::CPointingWindow(TDatabase& db, TUserPort& port, TAccountListBox
       proposals_, &QListWidget::itemDoubleClicked, this,
       [this](QListWidgetItem* item) { ApplyProposal(proposals_->row(item)); },
       Qt::QueuedConnection);
-  connect(apply_, &QPushButton::clicked, this, [this] {
-    ApplyProposal(proposals_->currentRow() >= 0 ? proposals_->currentRow() : 0);
-  });
+  connect(apply_, &QPushButton::clicked, this,
+          [this] { ApplyProposal(proposals_->currentRow() >= 0 ? proposals_->currentRow() : 0); });
   hide();
 }
 
@@ -137,7 +136,8 @@ void CPointingWindow::Start() {
   const bool same = run_ && run_->AccountId() == id;
   ShowingStorageErrors(port_, [&] {
     // Started again on the account being pointed: its statement, to correct.
-    const TStatementFields fields = same ? StatementFieldsOf(*account) : BeginPointing(db_, *account);
+    const TStatementFields fields =
+        same ? StatementFieldsOf(*account) : BeginPointing(db_, *account);
     CPointingDialog dialog(
         fields,
         [this, id](const TStatementInput& input) {
