@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 
 #include "app/command_table.h"
 #include "app/list/account_list_box.h"
@@ -26,6 +27,7 @@
 #include "platform/clock.h"
 #include "platform/configuration.h"
 #include "storage/database.h"
+#include "storage/xorvanet.h"
 
 namespace ledgora::app::testing {
 namespace {
@@ -215,6 +217,22 @@ TEST_F(PointingWindowTest, PostponedItResumesWithItsTicks) {
   ASSERT_TRUE(Window().isVisible());
   EXPECT_EQ(Text(Window().DebitsLabel()), "45,00");
   EXPECT_EQ(Text(Window().DifferenceLabel()), "-45,00");
+}
+
+TEST_F(PointingWindowTest, AFailedWriteUnderTheWindowReachesTheProgramsHandling) {
+  StartShown();
+  PointFromMenu("1000");
+  ASSERT_TRUE(Window().isVisible());
+  port_.Clear();
+  files_.FailWritesAfter(0, ENOSPC);
+  Window().FinishButton()->click();
+  // The program's handler: the message of the code, then the book closed
+  // (and the window with its list).
+  ASSERT_TRUE(ProcessUntil([&] { return !app_->Document().HasOpenBook(); }));
+  files_.Heal();
+  ASSERT_FALSE(port_.messages.empty());
+  EXPECT_EQ(port_.messages[0].text, TXOrvanet(kOrvFileUnavailable, "Fixture.$VX").Message());
+  EXPECT_EQ(port_.messages[0].icon, TIcon::Stop);
 }
 
 TEST_F(PointingWindowTest, ACardAccountHasNoOpeningBalance) {
