@@ -265,8 +265,8 @@ TPointingEnd FinishPointing(TPointingRun& run, TCardStatementQuestions* question
     if (db.Port().Ask(std::string(kPointingDifferenceQuestion), TButtons::YesNo) != TButton::Yes) {
       return TPointingEnd::Continue;
     }
-    run.End();
-    return TPointingEnd::Postponed;
+    // Yes is "A&journer": its own message, whose Cancel goes back to the window.
+    return PostponePointing(run) ? TPointingEnd::Postponed : TPointingEnd::Continue;
   }
   const TPointingSums sums = run.Sums();
   TUndoSlot::Of(db).Clear();

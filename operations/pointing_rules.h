@@ -120,7 +120,8 @@ enum class TPointingEnd {
 
 // "&Terminer":
 //   1. a difference outside -0.009..+0.009 asks kPointingDifferenceQuestion:
-//      Yes postpones (at once, no further message), No continues;
+//      Yes postpones as "A&journer" does (PostponePointing, whose Cancel
+//      continues), No continues;
 //   2. every Ticked operation of the account becomes Pointed;
 //   3. a card account with an associated current account gives it a
 //      CardStatement operation of TC - TD (see MakeCardStatement), after the

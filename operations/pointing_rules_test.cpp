@@ -294,14 +294,23 @@ TEST_F(PointingTest, FinishingPointsTheTicksAndMovesTheStatement) {
   EXPECT_EQ(next.statement_date, "30/06/2024");
 }
 
-TEST_F(PointingTest, YesToTheDifferenceQuestionPostponesAtOnce) {
+TEST_F(PointingTest, YesToTheDifferenceQuestionIsAPostponement) {
   TAccountRecord& a = AddAccount("Courant");
   AddOp(a, "02/05/2024", -10, "A", kTicked);
   State(a, "31/05/2024", "0", "0");
   TPointingRun run(*db_, a);
-  port_.Answer(TButton::Yes);
+  // Yes, then Cancel to the postponement's message: back to the window.
+  port_.Answer(TButton::Yes).Answer(TButton::Cancel);
+  EXPECT_EQ(FinishPointing(run, nullptr), TPointingEnd::Continue);
+  EXPECT_FALSE(run.Ended());
+  // Yes, then OK: postponed, the ticks kept.
+  port_.Clear();
+  port_.Answer(TButton::Yes).Answer(TButton::Ok);
   EXPECT_EQ(FinishPointing(run, nullptr), TPointingEnd::Postponed);
-  EXPECT_EQ(port_.Messages().size(), 1u);
+  ASSERT_EQ(port_.Messages().size(), 2u);
+  EXPECT_EQ(port_.Messages()[1],
+            "Vous avez décidé d'ajourner le pointage de votre compte.\nVous pourrez le reprendre "
+            "en l'état plus tard.");
   EXPECT_TRUE(run.Ended());
   EXPECT_EQ(StateOf(Reopen(), "Courant", "A"), kTicked);
 }
