@@ -205,7 +205,7 @@ void TReconciliation::MergeIntoOne(const std::vector<TOperationRecord*>& typed,
       lines.push_back({op->kind == kOpNormal ? op->category : 0, direction * op->amount, {}});
     }
     AddDifferenceLine(lines, downloaded.amount);
-    ReplaceLines(downloaded, lines);
+    ReplaceSplitLines(db_, downloaded, lines);
   }
   std::uint32_t project = typed.front()->project;
   for (const TOperationRecord* op : typed) {
@@ -235,7 +235,7 @@ void TReconciliation::MergeOneTyped(TOperationRecord& typed,
         lines.push_back({line.category, line.amount, line.label});
       }
       AddDifferenceLine(lines, target.amount);
-      ReplaceLines(target, lines);
+      ReplaceSplitLines(db_, target, lines);
     }
     if (IsTransferHalf(typed) && target.kind == kOpNormal) HandOverTransfer(typed, target);
   }
@@ -270,27 +270,6 @@ void TReconciliation::HandOverTransfer(TOperationRecord& typed, TOperationRecord
     touched_.push_back(&other_account);
   }
   db_.ModifyOperation(*other);
-}
-
-void TReconciliation::ReplaceLines(TOperationRecord& op, const TLines& lines) {
-  TRecordList& former = db_.LoadSplitLines(op);
-  while (TRecordNode* head = former.Head()) db_.DeleteSplitLine(head->As<TSplitLineRecord>());
-  if (lines.size() >= 2) {
-    op.kind = kOpSplit;
-    op.category = 0;
-    for (const TSplitLine& line : lines) {
-      auto record = std::make_unique<TSplitLineRecord>();
-      record->category = line.category;
-      record->amount = line.amount;
-      record->label = line.label;
-      db_.AddSplitLine(op, std::move(record));
-    }
-  } else {
-    // The emptied list stays loaded, so that the operation is written
-    // without a head.
-    op.kind = kOpNormal;
-    op.category = lines.empty() ? 0 : lines.front().category;
-  }
 }
 
 void TReconciliation::DeleteTyped(TOperationRecord& typed) {

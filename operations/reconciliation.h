@@ -126,9 +126,6 @@ class TReconciliation {
   void MergeIntoOne(const std::vector<TOperationRecord*>& typed, TOperationRecord& downloaded);
   void MergeOneTyped(TOperationRecord& typed, const std::vector<TOperationRecord*>& downloaded);
   void HandOverTransfer(TOperationRecord& typed, TOperationRecord& downloaded);
-  // The operation's lines become these (a Split with two or more, else a
-  // Normal operation with the category of the one line); the caller saves it.
-  void ReplaceLines(TOperationRecord& op, const std::vector<TSplitLine>& lines);
   void DeleteTyped(TOperationRecord& typed);
 
   TDatabase& db_;

@@ -71,30 +71,35 @@ bool TSplitRule::Confirm(TSplitDraft& draft) {
   TUndoSlot::Of(db).Clear();
   {
     TWritePhase phase(db);
-    // Phase 4: the former lines go.
-    TRecordList& lines = db.LoadSplitLines(op);
-    while (TRecordNode* head = lines.Head()) db.DeleteSplitLine(head->As<TSplitLineRecord>());
+    // Phases 4 and 5: the former lines go, the new shape of the operation.
     if (op.pointing == kDownloaded) op.pointing = kNotPointed;
-    // Phase 5: the new shape of the operation.
-    if (draft.lines_.size() >= 2) {
-      op.kind = kOpSplit;
-      op.category = 0;
-      for (const TSplitLine& line : draft.lines_) {
-        auto record = std::make_unique<TSplitLineRecord>();
-        record->category = line.category;
-        record->amount = line.amount;
-        record->label = line.label;
-        db.AddSplitLine(op, std::move(record));
-      }
-    } else {
-      op.kind = kOpNormal;
-      op.category = draft.lines_.empty() ? 0 : draft.lines_.front().category;
-    }
+    ReplaceSplitLines(db, op, draft.lines_);
     db.ModifyOperation(op);
     if (op.kind != kOpSplit) op.DropSplitLines();
   }
   list_.Notify(kRefreshAfterChange);
   return true;
+}
+
+void ReplaceSplitLines(TDatabase& db, TOperationRecord& op, const std::vector<TSplitLine>& lines) {
+  TRecordList& former = db.LoadSplitLines(op);
+  while (TRecordNode* head = former.Head()) db.DeleteSplitLine(head->As<TSplitLineRecord>());
+  if (lines.size() >= 2) {
+    op.kind = kOpSplit;
+    op.category = 0;
+    for (const TSplitLine& line : lines) {
+      auto record = std::make_unique<TSplitLineRecord>();
+      record->category = line.category;
+      record->amount = line.amount;
+      record->label = line.label;
+      db.AddSplitLine(op, std::move(record));
+    }
+  } else {
+    // The emptied list stays loaded, so that the operation is written
+    // without a head.
+    op.kind = kOpNormal;
+    op.category = lines.empty() ? 0 : lines.front().category;
+  }
 }
 
 }  // namespace ledgora

@@ -17,7 +17,9 @@
 
 namespace ledgora {
 
+class TDatabase;
 class TOperationList;
+class TOperationRecord;
 
 inline constexpr std::string_view kSplitAdjustQuestion =
     "Le solde restant est différent de 0.\nDésirez-vous automatiquement ajuster la ventilation ?";
@@ -29,6 +31,12 @@ struct TSplitLine {
   double amount = 0;           // a magnitude
   std::string label;
 };
+
+// Gives op (in the book) these lines in place of its former ones: two or
+// more make it a Split; one gives it that line's category, none no
+// category, and it becomes Normal. The operation itself is not written
+// (the caller saves it). Errors: TXOrvanet.
+void ReplaceSplitLines(TDatabase& db, TOperationRecord& op, const std::vector<TSplitLine>& lines);
 
 class TSplitDraft {
  public:
