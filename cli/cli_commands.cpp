@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/account_input.h"
+#include "cli/argument_readers.h"
 #include "cli/book_check.h"
 #include "cli/book_session.h"
 #include "cli/cli_arguments.h"
@@ -64,18 +65,6 @@ std::uint64_t Number(const std::string& text, const std::string& option, std::ui
     throw TUsageError("--" + option + " vaut au plus " + std::to_string(max));
   }
   return value;
-}
-
-// "YYYY-MM-DD", "DD/MM/YYYY" or "today"; TUsageError otherwise.
-KDate ReadDate(const std::string& text, const std::string& option) {
-  if (text == "today" || text == "aujourd'hui") return KDate::Today();
-  unsigned y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &y, &m, &d, &tail) == 3 ||
-      (std::sscanf(text.c_str(), "%2u/%2u/%4u%c", &d, &m, &y, &tail) == 3 && y >= 1000)) {
-    if (KDate::IsValidDate(m, d, y) && y >= 1900) return KDate(d, m, y);
-  }
-  throw TUsageError("--" + option + " : date invalide « " + text + " » (AAAA-MM-JJ ou JJ/MM/AAAA)");
 }
 
 std::string TypeName(std::uint16_t type) {
@@ -500,7 +489,8 @@ int ExportQifCommand(TContext& c) {
   TQifExportSettings settings = QifDialectSettings(*dialect);
   const bool custom = *dialect == TQifDialect::Custom;
   auto custom_only = [&](const char* option) {
-    if (!custom) throw TUsageError(std::string("--") + option + " ne vaut que pour --dialect custom");
+    if (!custom)
+      throw TUsageError(std::string("--") + option + " ne vaut que pour --dialect custom");
   };
   if (p.Flag("year4")) custom_only("year4"), settings.year4 = true;
   if (p.Flag("payee")) custom_only("payee"), settings.payee = true;
@@ -562,7 +552,7 @@ int AddAccount(TContext& c) {
 
 int AddOp(TContext& c) {
   const TParsedCommand& p = c.command;
-  const KDate date = ReadDate(p.Required("date"), "date");
+  const KDate date = ReadDateArgument(p.Required("date"), "date");
   const std::string amount_text = p.Required("amount");
   const std::optional<double> amount = ReadTypedAmount(amount_text);
   if (!amount) throw TUsageError("--amount : montant invalide « " + amount_text + " »");
@@ -902,7 +892,7 @@ int GenBook(TContext& c) {
   if (auto s = p.Value("seed")) options.seed = Number(*s, "seed", UINT64_MAX);
   options.password = p.Value("password").value_or("");
   CheckPasswordLength(options.password);
-  if (auto e = p.Value("end")) options.end = ReadDate(*e, "end");
+  if (auto e = p.Value("end")) options.end = ReadDateArgument(*e, "end");
   if (auto m = p.Value("months")) {
     options.months = static_cast<unsigned>(Number(*m, "months", 1200));
     if (options.months == 0) throw TUsageError("--months vaut au moins 1");
@@ -998,10 +988,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (name == "ops") return Ops(c);
     if (name == "import") return Import(c);
     if (name == "export-qif") return ExportQifCommand(c);
-    if (name == "situation")
-      return RunSituationCommand(parsed, out, port, c.json, c.save, c.force);
-    if (name == "periodic")
-      return RunPeriodicCommand(parsed, out, port, c.json, c.save, c.force);
+    if (name == "situation") return RunSituationCommand(parsed, out, port, c.json, c.save, c.force);
+    if (name == "periodic") return RunPeriodicCommand(parsed, out, port, c.json, c.save, c.force);
     if (name == "reconcile") return RunReconcileCommand(parsed, out, port, c.json, c.save, c.force);
     if (name == "synthesis") return RunSynthesis(parsed, {out, err, port, c.json, c.save, c.force});
     if (name == "movements") return RunMovements(parsed, {out, err, port, c.json, c.save, c.force});

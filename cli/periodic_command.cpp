@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/argument_readers.h"
 #include "cli/book_session.h"
 #include "cli/cli_output.h"
 #include "foundation/amount.h"
@@ -39,13 +40,9 @@ std::uint16_t UnitArgument(const std::string& text) {
 }
 
 std::uint32_t IdArgument(const std::string& text) {
-  if (text.empty() || text.size() > 10 ||
-      text.find_first_not_of("0123456789") != std::string::npos) {
-    throw TUsageError("OP-ID attend l'identifiant d'une opération (ledgora-cli ops --json)");
-  }
-  const unsigned long long id = std::stoull(text);
-  if (id == 0 || id > 0xFFFFFFFFull) throw TUsageError("identifiant d'opération hors limites");
-  return static_cast<std::uint32_t>(id);
+  const std::optional<std::uint32_t> id = ParseOperationId(text);
+  if (!id) throw TUsageError("OP-ID attend l'identifiant d'une opération (ledgora-cli ops --json)");
+  return *id;
 }
 
 std::string FrequencyText(const TPeriodicChoice& c) {

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/account_input.h"
+#include "cli/argument_readers.h"
 #include "cli/book_session.h"
 #include "cli/cli_output.h"
 #include "exchange/card_statement.h"
@@ -37,26 +38,6 @@ std::string AmountFieldOf(const std::string& text) {
     out += c == '.' ? ',' : c;
   }
   return out;
-}
-
-std::vector<std::uint32_t> IdList(const std::string& text, const std::string& option) {
-  std::vector<std::uint32_t> ids;
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    const std::size_t comma = text.find(',', at);
-    const std::string item =
-        text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-    if (item.empty() || item.size() > 9 ||
-        item.find_first_not_of("0123456789") != std::string::npos) {
-      throw TUsageError("--" + option +
-                        " attend des identifiants d'opérations séparés par des "
-                        "virgules (« 12,15 »)");
-    }
-    ids.push_back(static_cast<std::uint32_t>(std::stoul(item)));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
-  return ids;
 }
 
 TOperationRecord& OperationOf(TAccountRecord& account, std::uint32_t id) {
@@ -214,9 +195,10 @@ int RunPointCommand(const TParsedCommand& p, std::ostream& out, TUserPort& port,
     throw TUsageError("--finish et --postpone s'excluent");
   }
   const std::vector<std::uint32_t> tick =
-      p.Value("tick") ? IdList(*p.Value("tick"), "tick") : std::vector<std::uint32_t>{};
-  const std::vector<std::uint32_t> untick =
-      p.Value("untick") ? IdList(*p.Value("untick"), "untick") : std::vector<std::uint32_t>{};
+      p.Value("tick") ? ReadOperationIds(*p.Value("tick"), "tick") : std::vector<std::uint32_t>{};
+  const std::vector<std::uint32_t> untick = p.Value("untick")
+                                                ? ReadOperationIds(*p.Value("untick"), "untick")
+                                                : std::vector<std::uint32_t>{};
   TBookSession session(p.positional[0], port, true, force);
   TDatabase& db = session.Book();
   TAccountRecord* found = FindAccountByName(db, p.positional[1]);

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/account_input.h"
+#include "cli/argument_readers.h"
 #include "cli/book_session.h"
 #include "cli/cli_output.h"
 #include "foundation/amount.h"
@@ -11,27 +12,6 @@
 
 namespace ledgora::cli {
 namespace {
-
-// "12,13,20": identifiers of operations ("#12" is taken too).
-std::vector<std::uint32_t> Identifiers(const std::string& text, const std::string& option) {
-  std::vector<std::uint32_t> ids;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = std::min(text.find(',', start), text.size());
-    std::string item = text.substr(start, comma - start);
-    if (!item.empty() && item[0] == '#') item.erase(0, 1);
-    bool digits = !item.empty() && item.size() <= 10;
-    for (char c : item) digits = digits && c >= '0' && c <= '9';
-    if (!digits || std::stoull(item) > 0xFFFFFFFFull || std::stoull(item) == 0) {
-      throw TUsageError("--" + option +
-                        " attend des identifiants d'opérations séparés par des "
-                        "virgules (12,13)");
-    }
-    ids.push_back(static_cast<std::uint32_t>(std::stoull(item)));
-    start = comma + 1;
-  }
-  return ids;
-}
 
 // Each identifier must name an operation of the list in this account.
 void CheckInList(const TAccountRecord& account, const std::vector<std::uint32_t>& ids, bool typed) {
@@ -135,9 +115,10 @@ int RunReconcileCommand(const TParsedCommand& p, std::ostream& out, TUserPort& p
   const std::optional<std::string> downloaded_text = p.Value("downloaded");
   if (downloaded_text && !typed_text) throw TUsageError("--downloaded va avec --typed");
   const std::vector<std::uint32_t> typed_ids =
-      typed_text ? Identifiers(*typed_text, "typed") : std::vector<std::uint32_t>{};
-  std::vector<std::uint32_t> downloaded_ids =
-      downloaded_text ? Identifiers(*downloaded_text, "downloaded") : std::vector<std::uint32_t>{};
+      typed_text ? ReadOperationIds(*typed_text, "typed") : std::vector<std::uint32_t>{};
+  std::vector<std::uint32_t> downloaded_ids = downloaded_text
+                                                  ? ReadOperationIds(*downloaded_text, "downloaded")
+                                                  : std::vector<std::uint32_t>{};
 
   TBookSession session(p.positional[0], port, true, force);
   TDatabase& db = session.Book();

@@ -8,6 +8,7 @@
 #include "analysis/situation_commands.h"
 #include "analysis/situation_settings.h"
 #include "analysis/situation_table.h"
+#include "cli/argument_readers.h"
 #include "cli/book_session.h"
 #include "cli/cli_output.h"
 #include "foundation/amount.h"
@@ -16,17 +17,6 @@
 
 namespace ledgora::cli {
 namespace {
-
-KDate DateArgument(const std::string& text) {
-  if (text == "today" || text == "aujourd'hui") return KDate::Today();
-  unsigned y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &y, &m, &d, &tail) == 3 ||
-      (std::sscanf(text.c_str(), "%2u/%2u/%4u%c", &d, &m, &y, &tail) == 3 && y >= 1000)) {
-    if (KDate::IsValidDate(m, d, y) && y >= 1900) return KDate(d, m, y);
-  }
-  throw TUsageError("date invalide « " + text + " » (AAAA-MM-JJ ou JJ/MM/AAAA)");
-}
 
 // A decimal number with a point or a comma; nothing else, and finite.
 double NumberArgument(const std::string& text, const std::string& what) {
@@ -191,9 +181,9 @@ int RunSituationCommand(const TParsedCommand& p, std::ostream& out, TTerminalUse
   if (action == "set") Expect(p, 5, "set ACCOUNT DATE AMOUNT [--rate R]");
   if (action == "retrieve") Expect(p, 4, "retrieve ACCOUNT DATE [--yes|--no]");
   if (action.empty()) Expect(p, 1, "[add-column DATE | set ... | retrieve ...]");
-  const KDate date = action == "add-column" ? DateArgument(p.positional[2])
+  const KDate date = action == "add-column" ? ReadDateArgument(p.positional[2], "")
                      : action.empty()       ? KDate()
-                                            : DateArgument(p.positional[3]);
+                                            : ReadDateArgument(p.positional[3], "");
   const std::optional<double> amount =
       action == "set" ? std::optional<double>(NumberArgument(p.positional[4], "montant"))
                       : std::nullopt;

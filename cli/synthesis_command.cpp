@@ -8,6 +8,7 @@
 #include "analysis/movements_list.h"
 #include "analysis/synthesis_table.h"
 #include "cli/account_input.h"
+#include "cli/argument_readers.h"
 #include "cli/book_session.h"
 #include "cli/cli_output.h"
 #include "foundation/amount.h"
@@ -56,18 +57,6 @@ KDate ReadMonth(const std::string& text) {
     return KDate(1, m, y);
   }
   throw TUsageError("--month : mois invalide « " + text + " » (AAAA-MM)");
-}
-
-// "YYYY-MM-DD" or "DD/MM/YYYY".
-KDate ReadDay(const std::string& text, const std::string& option) {
-  unsigned y = 0, m = 0, d = 0;
-  char tail = 0;
-  if ((std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &y, &m, &d, &tail) == 3 ||
-       (std::sscanf(text.c_str(), "%2u/%2u/%4u%c", &d, &m, &y, &tail) == 3 && y >= 1000)) &&
-      y >= 1900 && KDate::IsValidDate(m, d, y)) {
-    return KDate(d, m, y);
-  }
-  throw TUsageError("--" + option + " : date invalide « " + text + " » (AAAA-MM-JJ ou JJ/MM/AAAA)");
 }
 
 std::string ReadCurrency(const std::string& text) {
@@ -292,8 +281,8 @@ int RunMovements(const TParsedCommand& p, const TAnalysisIo& io) {
   TMovementsSettings settings = TMovementsSettings::Load();
   if (auto v = p.Value("sort")) {
     static const std::pair<const char*, TMovementSortKey> kKeys[] = {
-        {"account", TMovementSortKey::Account}, {"date", TMovementSortKey::Date},
-        {"label", TMovementSortKey::Label},     {"amount", TMovementSortKey::Amount},
+        {"account", TMovementSortKey::Account},   {"date", TMovementSortKey::Date},
+        {"label", TMovementSortKey::Label},       {"amount", TMovementSortKey::Amount},
         {"category", TMovementSortKey::Category}, {"project", TMovementSortKey::Project}};
     bool known = false;
     for (const auto& [name, key] : kKeys) {
@@ -308,8 +297,8 @@ int RunMovements(const TParsedCommand& p, const TAnalysisIo& io) {
   if (p.Flag("desc")) settings.ascending = false;
   // The filter of the command line replaces the window's.
   TGeneralFilterTexts texts;
-  if (auto v = p.Value("from")) texts.date_inf = ReadDay(*v, "from").Format();
-  if (auto v = p.Value("to")) texts.date_sup = ReadDay(*v, "to").Format();
+  if (auto v = p.Value("from")) texts.date_inf = ReadDateArgument(*v, "from", false).Format();
+  if (auto v = p.Value("to")) texts.date_sup = ReadDateArgument(*v, "to", false).Format();
   if (!texts.date_inf.empty() && !texts.date_sup.empty() &&
       KDate::FromText(texts.date_inf, KD_STANDARD) > KDate::FromText(texts.date_sup, KD_STANDARD)) {
     throw TUsageError("--from doit précéder --to");
@@ -362,8 +351,14 @@ int RunMovements(const TParsedCommand& p, const TAnalysisIo& io) {
     io.out << top.Json() << "\n";
   } else {
     TTable out;
-    out.headers = {"Compte",  "Date", settings.show_category ? "Catégorie" : "Catégorie/Libellé",
-                   "Projet",  "Libellé", "P", "Montant", "Soit " + currency};
+    out.headers = {"Compte",
+                   "Date",
+                   settings.show_category ? "Catégorie" : "Catégorie/Libellé",
+                   "Projet",
+                   "Libellé",
+                   "P",
+                   "Montant",
+                   "Soit " + currency};
     out.right = {false, false, false, false, false, false, true, true};
     for (const TMovementRow& row : list.Rows()) {
       out.rows.push_back({row.account->name, row.op->date.Format(), list.CategoryText(row),
@@ -397,10 +392,11 @@ unsigned MonthArgument(const std::string& text) {
 int RunBudget(const TParsedCommand& p, const TAnalysisIo& io) {
   const std::string& action = p.positional[1];
   const std::size_t arguments = p.positional.size() - 2;
-  const std::size_t wanted = action == "set" || action == "copy" ? 2
+  const std::size_t wanted = action == "set" || action == "copy"     ? 2
                              : action == "auto" || action == "reset" ? 0
                                                                      : 99;
-  if (wanted == 99) throw TUsageError("action inconnue « " + action + " » (auto, reset, set, copy)");
+  if (wanted == 99)
+    throw TUsageError("action inconnue « " + action + " » (auto, reset, set, copy)");
   if (arguments != wanted) throw TUsageError("budget " + action + " : nombre d'arguments");
   std::optional<unsigned> month;
   if (auto v = p.Value("month")) month = MonthArgument(*v);
