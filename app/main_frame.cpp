@@ -21,6 +21,7 @@
 #include "app/import_entry.h"
 #include "app/instance_guard.h"
 #include "app/list/association_dialogs.h"
+#include "app/list/qt_text.h"
 #include "app/list/storage_errors.h"
 #include "app/mode_panes.h"
 #include "app/operation_panes.h"
@@ -40,10 +41,6 @@
 namespace ledgora::app {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 // The currencies of the "Devise" popup: francs first, then euros, then the
 // other legacy currencies of the euro zone (index 0 French francs, 1 euros).

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/list/qt_field_validator.h"
+#include "app/list/qt_text.h"
 #include "eurolib/orveuro32.h"
 #include "foundation/amount.h"
 #include "foundation/charset_validator.h"
@@ -31,10 +32,6 @@
 namespace ledgora::app {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 std::string S(const QString& s) {
   return s.toStdString();

@@ -3,6 +3,7 @@
 #include "app/import/import_done_dialog.h"
 #include "app/import/qif_dialogs.h"
 #include "app/import/import_question_dialog.h"
+#include "app/list/qt_text.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -21,10 +22,6 @@
 namespace ledgora::app {
 
 namespace {
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 QString StandardLabel(TButton button) {
   switch (button) {

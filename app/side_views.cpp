@@ -10,6 +10,7 @@
 #include "app/list/account_list_box.h"
 #include "app/list/linked_operations_window.h"
 #include "app/list/name_dialog.h"
+#include "app/list/qt_text.h"
 #include "app/list/side_panes.h"
 #include "app/main_frame.h"
 #include "app/synthesis/analysis_window.h"
@@ -32,10 +33,6 @@ bool ShowMovementsInMode6(QWidget* pane, long parameter) {
     if (frame) frame->SwitchMode(kModeMovements, parameter);
   });
   return true;
-}
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 QString TextOf(int id) {

@@ -20,6 +20,7 @@
 #include "app/list/account_list_model.h"
 #include "app/list/linked_operations_window.h"
 #include "app/list/name_dialog.h"
+#include "app/list/qt_text.h"
 #include "app/list/side_panes.h"
 #include "app/side_views.h"
 #include "app/test_app_env.h"
@@ -35,10 +36,6 @@
 
 namespace ledgora::app::testing {
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // What a name dialog saw: its caption, whether it offered the kind, and
 // for each text typed whether OK closed it.

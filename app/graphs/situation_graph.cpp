@@ -16,16 +16,13 @@
 
 #include "analysis/situation_graph_data.h"
 #include "analysis/situation_settings.h"
+#include "app/list/qt_text.h"
 #include "storage/database.h"
 #include "storage/situation_account_record.h"
 #include "storage/xorvanet.h"
 
 namespace ledgora::app {
 namespace {
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 qreal Msecs(const KDate& date) {
   const QDateTime t(QDate(static_cast<int>(date.Year()), static_cast<int>(date.Month()),

@@ -17,6 +17,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "app/list/qt_text.h"
 #include "app/pane_title.h"
 #include "app/command_table.h"
 #include "foundation/amount.h"
@@ -27,10 +28,6 @@
 namespace ledgora::app {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 QString Amount(double value) {
   return Q(FormatAmount(value));

@@ -6,12 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/list/qt_text.h"
+
 namespace ledgora::app {
 namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 // One operation as the list draws it, with the list's header above.
 QFrame* MakeRow(const TQuestionRow& row, QWidget* parent) {

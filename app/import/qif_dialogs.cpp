@@ -14,11 +14,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/list/qt_text.h"
+
 namespace ledgora::app {
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-QString Q(const char* text) { return QString::fromUtf8(text); }
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
   auto* buttons = new QDialogButtonBox(dialog);

@@ -14,20 +14,15 @@
 #include "app/list/list_footer_bar.h"
 #include "app/list/list_row_delegate.h"
 #include "app/list/operation_row_editor.h"
+#include "app/list/periodicity_dialog.h"
+#include "app/list/qt_text.h"
 #include "app/list/search_dialogs.h"
 #include "app/list/split_dialog.h"
 #include "app/list/storage_errors.h"
-#include "app/list/periodicity_dialog.h"
 #include "app/list/transfer_dialog.h"
 #include "operations/undo_slot.h"
 
 namespace ledgora {
-
-namespace {
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
 
 // The list's refresh sink: the bits leave through RefreshRequested when the
 // main window listens, else this window handles them at once (the sink must

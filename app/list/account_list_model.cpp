@@ -1,14 +1,11 @@
 #include "app/list/account_list_model.h"
 
 #include "app/list/list_pictures.h"
+#include "app/list/qt_text.h"
 
 namespace ledgora {
 
 namespace {
-
-QString Q(const std::string& s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 bool IsFigure(int column) {
   const auto c = static_cast<TListColumn>(column);

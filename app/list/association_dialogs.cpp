@@ -11,6 +11,7 @@
 #include "app/list/account_list_model.h"
 #include "app/list/list_pictures.h"
 #include "app/list/list_row_delegate.h"
+#include "app/list/qt_text.h"
 #include "app/list/storage_errors.h"
 #include "foundation/validator.h"
 #include "operations/category_rules.h"
@@ -21,10 +22,6 @@
 namespace ledgora {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 bool IsFigure(TListColumn c) {
   return c == TListColumn::Debit || c == TListColumn::Credit || c == TListColumn::CounterValue ||

@@ -7,18 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/list/qt_text.h"
 #include "foundation/validator.h"
 
 #include "app/list/qt_field_validator.h"
 #include "operations/entry_fields.h"
 
 namespace ledgora {
-
-namespace {
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
 
 TGeneralFilterDialog::TGeneralFilterDialog(const TGeneralFilterKeys& keys,
                                            const TGeneralFilterTexts& initial, TUserPort& port,

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/list/qt_text.h"
 #include "foundation/amount.h"
 #include "operations/category_rules.h"
 #include "operations/classification.h"
@@ -14,10 +15,6 @@
 namespace ledgora {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 enum TColumn { kAccount, kDate, kLabel, kClassification, kProject, kAmount, kColumns };
 

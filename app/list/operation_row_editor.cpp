@@ -3,15 +3,13 @@
 #include <QKeyEvent>
 
 #include "app/list/qt_field_validator.h"
+#include "app/list/qt_text.h"
 #include "app/list/storage_errors.h"
 #include "operations/entry_fields.h"
 
 namespace ledgora {
 
 namespace {
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 std::string S(const QString& s) {
   return s.toStdString();
 }

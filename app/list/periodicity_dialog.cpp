@@ -11,17 +11,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/list/qt_text.h"
 #include "app/list/storage_errors.h"
 #include "foundation/validator.h"
 #include "operations/operation_commands.h"
 
 namespace ledgora {
-
-namespace {
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
 
 TPeriodicityDialog::TPeriodicityDialog(TOperationCommands& commands, std::size_t row,
                                        TUserPort& port, QWidget* parent)

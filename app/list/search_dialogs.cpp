@@ -7,16 +7,13 @@
 #include <QVBoxLayout>
 
 #include "app/list/qt_field_validator.h"
+#include "app/list/qt_text.h"
 #include "foundation/cp1252.h"
 #include "operations/entry_fields.h"
 
 namespace ledgora {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // What the dialogs keep while the program runs.
 std::string& KeptLabel() {

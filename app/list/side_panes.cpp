@@ -4,16 +4,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/list/qt_text.h"
 #include "operations/classification.h"
 #include "operations/refresh.h"
 
 namespace ledgora {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 constexpr int kIdRole = Qt::UserRole + 1;
 

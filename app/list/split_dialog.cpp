@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/list/qt_text.h"
 #include "foundation/validator.h"
 
 #include "app/list/qt_field_validator.h"
@@ -18,10 +19,6 @@
 namespace ledgora {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QComboBox* CategoryCombo(const TDatabase& db, std::uint32_t selected, QWidget* parent) {
   auto* combo = new QComboBox(parent);

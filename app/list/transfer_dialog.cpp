@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/list/qt_text.h"
 #include "foundation/validator.h"
 
 #include "app/list/storage_errors.h"
@@ -12,12 +13,6 @@
 #include "storage/database.h"
 
 namespace ledgora {
-
-namespace {
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
 
 TTransferDialog::TTransferDialog(TTransferRule& rule, std::size_t row, TUserPort& port,
                                  QWidget* parent)

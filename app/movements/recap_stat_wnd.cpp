@@ -10,6 +10,7 @@
 
 #include "app/command_table.h"
 #include "app/list/general_filter_dialog.h"
+#include "app/list/qt_text.h"
 #include "app/list/storage_errors.h"
 #include "foundation/amount.h"
 #include "operations/classification.h"
@@ -19,10 +20,6 @@
 namespace ledgora::app {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 QLabel* Banner(QWidget* parent, const char* name, bool bold) {
   auto* label = new QLabel(parent);

@@ -10,6 +10,7 @@
 #include "app/list/account_list_box.h"
 #include "app/list/account_list_model.h"
 #include "app/list/account_list_view.h"
+#include "app/list/qt_text.h"
 #include "app/list/storage_errors.h"
 #include "app/pointing/pointing_dialog.h"
 #include "foundation/amount.h"
@@ -20,10 +21,6 @@
 
 namespace ledgora::app {
 namespace {
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 QPushButton* QuietButton(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "app/list/account_list_box.h"
+#include "app/list/qt_text.h"
 #include "app/list/storage_errors.h"
 #include "foundation/amount.h"
 #include "operations/classification.h"
@@ -26,10 +27,6 @@ namespace {
 constexpr std::string_view kColumnSection = "ListeOp";
 constexpr std::array<int, 4> kDefaultWidths = {64, 174, 136, 72};
 constexpr int kAmountColumn = 3;
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QTreeWidget* MakeList(QWidget* parent) {
   auto* list = new QTreeWidget(parent);

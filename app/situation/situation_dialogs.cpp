@@ -14,14 +14,11 @@
 #include <cstdlib>
 
 #include "analysis/situation_table.h"
+#include "app/list/qt_text.h"
 #include "foundation/amount.h"
 
 namespace ledgora::app {
 namespace {
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);

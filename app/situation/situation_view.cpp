@@ -10,6 +10,7 @@
 
 #include "analysis/situation_commands.h"
 #include "analysis/situation_settings.h"
+#include "app/list/qt_text.h"
 #include "app/list/storage_errors.h"
 #include "app/situation/situation_dialogs.h"
 #include "foundation/amount.h"
@@ -21,10 +22,6 @@
 
 namespace ledgora::app {
 namespace {
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 bool IsTotal(const TSituationRow& row) {
   return row.kind == TSituationRowKind::GroupTotal || row.kind == TSituationRowKind::GrandTotal;

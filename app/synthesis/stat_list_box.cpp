@@ -12,6 +12,7 @@
 
 #include "analysis/budget_rules.h"
 #include "app/command_table.h"
+#include "app/list/qt_text.h"
 #include "app/list/storage_errors.h"
 #include "app/pane_title.h"
 #include "foundation/amount.h"
@@ -23,10 +24,6 @@
 namespace ledgora::app {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 constexpr int kRowRole = Qt::UserRole + 1;    // index of the row in the table
 constexpr int kValueRole = Qt::UserRole + 2;  // the cell's amount
