@@ -260,7 +260,8 @@ TEditOutcome TOperationEditor::Validate(const TEditSession& session, const TEdit
     {
       TWritePhase phase(db);
       db.ModifyOperation(*op);
-      if (schedule) ReplaceChainSchedule(db, *op, std::move(schedule));
+      // The chain keeps its schedule record, moved to the new date.
+      if (schedule) db.RewriteSchedule(*op, *schedule);
       if (other && amount != session.start_amount_) {
         TAccountRecord& other_account = db.AccountOf(*other);
         const TOtherHalfAmount half = OtherHalfAmount(*account, other_account, op->amount);
